@@ -1,0 +1,54 @@
+#include "dialogo.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+std::string Visibile(std::string_view testo) {
+  std::string visibile;
+  for (const char c : testo) {
+    if (c == '\n') {
+      visibile += "\\n";
+    } else if (c >= ' ' && c <= '~') {
+      visibile += c;
+    } else {
+      char codice[8];
+      std::snprintf(codice, sizeof codice, "\\x%02x", static_cast<unsigned char>(c));
+      visibile += codice;
+    }
+  }
+  return visibile;
+}
+
+}  // namespace
+
+std::string Unisci(std::initializer_list<std::string_view> pezzi) {
+  std::string testo;
+  for (const std::string_view pezzo : pezzi) {
+    testo += pezzo;
+  }
+  return testo;
+}
+
+testing::AssertionResult Uguali(std::string_view ottenuta, std::string_view attesa) {
+  if (ottenuta == attesa) {
+    return testing::AssertionSuccess();
+  }
+  const size_t dove = static_cast<size_t>(
+      std::mismatch(ottenuta.begin(), ottenuta.begin() + std::min(ottenuta.size(), attesa.size()),
+                    attesa.begin())
+          .first -
+      ottenuta.begin());
+  const size_t da = dove < 60 ? 0 : dove - 60;
+  return testing::AssertionFailure()
+         << "output differs at byte " << dove << " (got " << ottenuta.size() << " bytes, expected "
+         << attesa.size() << ")\n  got:      ..." << Visibile(ottenuta.substr(da, dove - da + 60))
+         << "\n  expected: ..." << Visibile(attesa.substr(da, dove - da + 60));
+}
+
+void VerificaEsito(const Esito& esito, std::string_view uscita, int stato) {
+  EXPECT_TRUE(Uguali(esito.uscita, uscita));
+  EXPECT_EQ(esito.stato, stato);
+  EXPECT_EQ(esito.errori, "");
+}

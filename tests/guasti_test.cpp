@@ -1,0 +1,125 @@
+// Input that cannot be read, output that cannot be written, and memory that runs out.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "dialogo.h"
+#include "processo.h"
+
+namespace {
+
+const auto M = kMenu;
+const auto D = kDato;
+
+TEST(IngressoIlleggibile, FinisceComeAllaFineMaConStato1) {
+  for (const auto ingresso : {Avvio::Ingresso::kChiuso, Avvio::Ingresso::kCartella}) {
+    SCOPED_TRACE(ingresso == Avvio::Ingresso::kChiuso ? "closed" : "a directory");
+    Avvio avvio;
+    avvio.ingresso = ingresso;
+    VerificaEsito(Processo(avvio).Concludi(), Unisci({M, "\n"}), 1);
+  }
+}
+
+TEST(UscitaPiena, NonLeggePiuEFinisceConStato1) {
+  Avvio avvio;
+  avvio.uscita_piena = true;
+  {
+    SCOPED_TRACE("input left open: pila must not wait for it");
+    Processo processo(avvio);
+    VerificaEsito(processo.ConcludiSenzaChiudere(), "", 1);
+  }
+  {
+    SCOPED_TRACE("a whole dialogue, ended by choice 4");
+    VerificaEsito(Esegui("1\n5\n2\n4\n", avvio), "", 1);
+  }
+}
+
+#ifdef PILA_SANITIZE
+constexpr bool kSanitizzato = true;
+#else
+constexpr bool kSanitizzato = false;
+#endif
+
+// The address space pila needs while it waits at its first prompt, read from /proc.
+std::optional<rlim_t> SpazioIniziale() {
+  Processo processo;
+  if (processo.AttendiUscita(M.size()).size() < M.size()) {
+    return std::nullopt;
+  }
+  std::ifstream stato("/proc/" + std::to_string(processo.Pid()) + "/status");
+  for (std::string riga; std::getline(stato, riga);) {
+    if (riga.rfind("VmPeak:", 0) == 0) {
+      return std::stoull(riga.substr(7)) * 1024;
+    }
+  }
+  return std::nullopt;
+}
+
+// A limit that leaves pila little room beyond what it needs to start, so that the tests below
+// run out of memory soon, or show that reading needs none.
+std::optional<rlim_t> LimiteStretto() {
+  constexpr rlim_t kMargine = 256 * 1024;
+  const std::optional<rlim_t> iniziale = kSanitizzato ? std::nullopt : SpazioIniziale();
+  return iniziale ? std::optional<rlim_t>(*iniziale + kMargine) : std::nullopt;
+}
+
+TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
+  Avvio avvio;
+  avvio.limite_memoria = LimiteStretto();
+  if (!avvio.limite_memoria) {
+    GTEST_SKIP() << "needs /proc and an address-space limit, which the sanitizers do not allow";
+  }
+  // Far more entries than the margin can hold: the last ones must all be refused.
+  constexpr int kAggiunte = 150'000;
+  std::string ingresso;
+  for (int i = 1; i <= kAggiunte; ++i) {
+    ingresso += "1 " + std::to_string(i) + "\n";
+  }
+  ingresso += "2\n4\n";
+  const Esito esito = Esegui(ingresso, avvio);
+  ASSERT_EQ(esito.stato, 0);
+  ASSERT_EQ(esito.errori, "");
+
+  const std::string aggiunta = Unisci({M, D});
+  const std::string rifiutata = Unisci({M, D, kMemoria});
+  const size_t primo_rifiuto = esito.uscita.find(kMemoria);
+  ASSERT_NE(primo_rifiuto, std::string::npos);
+  const size_t entrate = (primo_rifiuto + kMemoria.size() - rifiutata.size()) / aggiunta.size();
+  ASSERT_GT(entrate, 0u);
+  std::string attesa;
+  for (size_t i = 0; i < entrate; ++i) {
+    attesa += aggiunta;
+  }
+  for (size_t i = entrate; i < kAggiunte; ++i) {
+    attesa += rifiutata;
+  }
+  attesa += Unisci({M, std::to_string(entrate) + "\n", M});
+  EXPECT_TRUE(Uguali(esito.uscita, attesa));
+}
+
+// Reading skips, counts or drops what it is given: no answer, however long, needs memory.
+TEST(RisposteLunghe, LetteInMemoriaCostante) {
+  Avvio avvio;
+  avvio.limite_memoria = LimiteStretto();  // where it cannot be set, the answers are still checked
+  constexpr size_t kLunghezza = 100'000'000;
+  const struct {
+    const char* nome;
+    std::string ingresso;
+    std::string uscita;
+  } casi[] = {
+      {"leading zeros", "1\n" + std::string(kLunghezza, '0') + "42\n2\n4\n",
+       Unisci({M, D, M, "42\n", M})},
+      {"letters", std::string(kLunghezza, 'x') + " 1\n4\n", Unisci({M, kNonValido, M})},
+      {"digits past the range", std::string(kLunghezza, '9') + "\n4\n", Unisci({M, kNonValido, M})},
+      {"blanks", "1" + std::string(kLunghezza, ' ') + "-3\n3\n4\n", Unisci({M, D, M, "-3\n", M})},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(caso.nome);
+    VerificaEsito(Esegui(caso.ingresso, avvio), caso.uscita, 0);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// Runs the built pila as a child process, fed and read through pipes as a script or a terminal
+// user would.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct Avvio {
+  enum class Ingresso { kTubo, kChiuso, kCartella };
+  Ingresso ingresso = Ingresso::kTubo;
+  bool uscita_piena = false;             // standard output on /dev/full
+  std::optional<rlim_t> limite_memoria;  // address-space limit set in the child, in bytes
+  std::vector<std::string> argomenti;
+};
+
+// Exit status of a child that had to be killed because it did not end in time.
+inline constexpr int kScaduto = -1;
+
+struct Esito {
+  std::string uscita;
+  std::string errori;
+  int stato = kScaduto;  // exit status, 128 + signal number, or kScaduto
+};
+
+class Processo {
+ public:
+  explicit Processo(const Avvio& avvio = {});
+  ~Processo();
+  Processo(const Processo&) = delete;
+  Processo& operator=(const Processo&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  const std::string& Uscita() const { return uscita_; }
+
+  // Queues input; it is sent while the child's output is being read, so neither side can block
+  // the other.
+  void Scrivi(std::string_view testo);
+
+  // Waits until the child has written at least `byte` bytes, or ended, or the time is up.
+  const std::string& AttendiUscita(size_t byte,
+                                   std::chrono::milliseconds limite = std::chrono::seconds(10));
+
+  // Sends what is queued, closes the child's input and collects everything until it exits.
+  // A child still running when the time is up is killed and reported as kScaduto.
+  Esito Concludi(std::chrono::seconds limite = std::chrono::seconds(60));
+
+  // Like Concludi, but leaves the child's input open: for a child that must end on its own.
+  Esito ConcludiSenzaChiudere(std::chrono::seconds limite = std::chrono::seconds(10));
+
+ private:
+  using Istante = std::chrono::steady_clock::time_point;
+  bool Scambia(Istante scadenza, const std::function<bool()>& basta);
+  void Invia();
+  size_t DaInviare() const { return da_scrivere_.size() - inviati_; }
+  void ChiudiIngresso();
+  Esito Raccogli(Istante scadenza);
+
+  pid_t pid_ = -1;
+  int ingresso_ = -1;
+  int uscita_fd_ = -1;
+  int errori_fd_ = -1;
+  std::string da_scrivere_;  // queued input, of which the first inviati_ bytes are sent
+  size_t inviati_ = 0;
+  std::string uscita_;
+  std::string errori_;
+};
+
+// Runs pila once on the given input and collects what it did.
+Esito Esegui(std::string_view ingresso, const Avvio& avvio = {});

@@ -1,0 +1,52 @@
+// Answers that are not whole numbers, and input that ends: the same rules at both prompts.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "dialogo.h"
+#include "processo.h"
+
+namespace {
+
+class Risposta : public testing::TestWithParam<Caso> {};
+
+TEST_P(Risposta, ScriveLUscitaAttesa) {
+  VerificaEsito(Esegui(GetParam().ingresso), GetParam().uscita, GetParam().stato);
+}
+
+const auto M = kMenu;
+const auto D = kDato;
+const auto V = kNonValido;
+
+// A bad answer is reported and dropped with the rest of its line; later lines still count.
+INSTANTIATE_TEST_SUITE_P(
+    NonValide, Risposta,
+    testing::Values(Caso{"LettereScartanoLaRiga", "abc 1 7\n4\n", Unisci({M, V, M})},
+                    Caso{"AllAggiuntaLasciaLaPila", "1\n5\n1\nxyz 2\n3\n4\n",
+                         Unisci({M, D, M, D, V, M, "5\n", M})},
+                    Caso{"SegnoSenzaCifre", "-\n+ 3\n1\n-\n2\n4\n",
+                         Unisci({M, V, M, V, M, D, V, M, kVuota, M})},
+                    Caso{"OltreIlLimiteAllaScelta",
+                         "2147483648\n-2147483649 3\n99999999999999999999\n4\n",
+                         Unisci({M, V, M, V, M, V, M})},
+                    Caso{"OltreIlLimiteAllAggiunta", "1\n2147483648\n1\n-2147483649\n2\n4\n",
+                         Unisci({M, D, V, M, D, V, M, kVuota, M})},
+                    Caso{"NumeroSeguitoDaLettere", "12abc 2\n4\n", Unisci({M, M, V, M})},
+                    Caso{"PuntoDecimale", "1.5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})},
+                    Caso{"EsadecimaleNonLetto", "0x10\n4\n", Unisci({M, M, V, M})},
+                    Caso{"ByteNonTestuali", std::string("\0\xff\x01 4\n4\n", 8), Unisci({M, V, M})},
+                    Caso{"SenzaRitornoACapoFinale", "abc", Unisci({M, V, M, "\n"})},
+                    Caso{"SegnoAllaFine", "1\n+", Unisci({M, D, V, M, "\n"})}),
+    NomeCaso);
+
+// The end of input at any prompt ends the run: one line end, nothing added, status 0.
+INSTANTIATE_TEST_SUITE_P(
+    FineIngresso, Risposta,
+    testing::Values(Caso{"Vuoto", "", Unisci({M, "\n"})},
+                    Caso{"SoloSpazi", "  \n\t\r\n", Unisci({M, "\n"})},
+                    Caso{"AllAggiunta", "1\n", Unisci({M, D, "\n"})},
+                    Caso{"DopoUnNumeroSenzaRitornoACapo", "1\n5", Unisci({M, D, M, "\n"})},
+                    Caso{"DopoUnComando", "1 5 2", Unisci({M, D, M, "5\n", M, "\n"})}),
+    NomeCaso);
+
+}  // namespace
