@@ -12,6 +12,9 @@
 
 namespace {
 
+// More output than any test expects: a child past it is repeating itself and is stopped.
+constexpr size_t kUscitaMassima = 256u << 20;
+
 void Chiudi(int& fd) {
   if (fd != -1) {
     close(fd);
@@ -116,7 +119,7 @@ bool Processo::Scambia(Istante scadenza, const std::function<bool()>& basta) {
   while (!basta()) {
     const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
         scadenza - std::chrono::steady_clock::now());
-    if (resta.count() <= 0) {
+    if (resta.count() <= 0 || uscita_.size() + errori_.size() > kUscitaMassima) {
       return false;
     }
     std::vector<pollfd> attese;

@@ -48,7 +48,8 @@ class Processo {
                                    std::chrono::milliseconds limite = std::chrono::seconds(10));
 
   // Sends what is queued, closes the child's input and collects everything until it exits.
-  // A child still running when the time is up is killed and reported as kScaduto.
+  // A child still running when the time is up, or that writes without end, is killed and
+  // reported as kScaduto.
   Esito Concludi(std::chrono::seconds limite = std::chrono::seconds(60));
 
   // Like Concludi, but leaves the child's input open: for a child that must end on its own.
