@@ -35,4 +35,7 @@ struct Caso {
 
 inline std::ostream& operator<<(std::ostream& os, const Caso& caso) { return os << caso.nome; }
 
+// Tables of Caso are instantiated over this fixture wherever they are written.
+class Dialogo : public testing::TestWithParam<Caso> {};
+
 inline std::string NomeCaso(const testing::TestParamInfo<Caso>& info) { return info.param.nome; }

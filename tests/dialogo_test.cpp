@@ -11,8 +11,6 @@
 
 namespace {
 
-class Dialogo : public testing::TestWithParam<Caso> {};
-
 TEST_P(Dialogo, ScriveLUscitaAttesa) {
   VerificaEsito(Esegui(GetParam().ingresso), GetParam().uscita, GetParam().stato);
 }

@@ -4,15 +4,8 @@
 #include <string>
 
 #include "dialogo.h"
-#include "processo.h"
 
 namespace {
-
-class Risposta : public testing::TestWithParam<Caso> {};
-
-TEST_P(Risposta, ScriveLUscitaAttesa) {
-  VerificaEsito(Esegui(GetParam().ingresso), GetParam().uscita, GetParam().stato);
-}
 
 const auto M = kMenu;
 const auto D = kDato;
@@ -20,7 +13,7 @@ const auto V = kNonValido;
 
 // A bad answer is reported and dropped with the rest of its line; later lines still count.
 INSTANTIATE_TEST_SUITE_P(
-    NonValide, Risposta,
+    NonValide, Dialogo,
     testing::Values(Caso{"LettereScartanoLaRiga", "abc 1 7\n4\n", Unisci({M, V, M})},
                     Caso{"AllAggiuntaLasciaLaPila", "1\n5\n1\nxyz 2\n3\n4\n",
                          Unisci({M, D, M, D, V, M, "5\n", M})},
@@ -41,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The end of input at any prompt ends the run: one line end, nothing added, status 0.
 INSTANTIATE_TEST_SUITE_P(
-    FineIngresso, Risposta,
+    FineIngresso, Dialogo,
     testing::Values(Caso{"Vuoto", "", Unisci({M, "\n"})},
                     Caso{"SoloSpazi", "  \n\t\r\n", Unisci({M, "\n"})},
                     Caso{"AllAggiunta", "1\n", Unisci({M, D, "\n"})},
