@@ -21,6 +21,7 @@ std::optional<int32_t> LeggiNumero() {
   if (!std::cout) {
     return std::nullopt;  // nobody can see the dialogue, so nothing more is asked
   }
+  // Skipping white space first keeps the end of input apart from a bad answer such as a lone "+".
   const bool risposta = (std::cin >> std::ws).good();
   int32_t numero = 0;
   if (risposta && std::cin >> numero) {
