@@ -30,7 +30,7 @@ std::optional<int32_t> Numero(std::string_view parola) {
   return valore;
 }
 
-// What pila must write for these lines of answers, and the stack it must hold.
+// What pila must write for these lines of answers, keeping its own stack as it goes.
 std::string Modello(const Righe& righe) {
   std::vector<int32_t> pila;
   std::string uscita;

@@ -30,7 +30,6 @@ struct Caso {
   std::string nome;
   std::string ingresso;
   std::string uscita;
-  int stato = 0;
 };
 
 inline std::ostream& operator<<(std::ostream& os, const Caso& caso) { return os << caso.nome; }

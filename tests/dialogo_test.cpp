@@ -12,7 +12,7 @@
 namespace {
 
 TEST_P(Dialogo, ScriveLUscitaAttesa) {
-  VerificaEsito(Esegui(GetParam().ingresso), GetParam().uscita, GetParam().stato);
+  VerificaEsito(Esegui(GetParam().ingresso), GetParam().uscita, 0);
 }
 
 const auto M = kMenu;
@@ -48,9 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Argomenti, SonoIgnorati) {
   Avvio avvio;
   avvio.argomenti = {"--help", "3", "-"};
-  Processo processo(avvio);
-  processo.Scrivi("1\n5\n2\n4\n");
-  VerificaEsito(processo.Concludi(), Unisci({M, D, M, "5\n", M}), 0);
+  VerificaEsito(Esegui("1\n5\n2\n4\n", avvio), Unisci({M, D, M, "5\n", M}), 0);
 }
 
 // Each prompt must reach the reader before pila waits for the answer to it: the test reads it

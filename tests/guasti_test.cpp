@@ -19,7 +19,7 @@ TEST(IngressoIlleggibile, FinisceComeAllaFineMaConStato1) {
     SCOPED_TRACE(ingresso == Avvio::Ingresso::kChiuso ? "closed" : "a directory");
     Avvio avvio;
     avvio.ingresso = ingresso;
-    VerificaEsito(Processo(avvio).Concludi(), Unisci({M, "\n"}), 1);
+    VerificaEsito(Esegui("", avvio), Unisci({M, "\n"}), 1);
   }
 }
 
