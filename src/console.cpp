@@ -1,14 +1,19 @@
 #include "console.h"
 
+#include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <limits>
 #include <string>
 
 void PreparaConsole() {
-  // The streams' own buffers, rather than C stdio's, give one write per flushed line and turn a
-  // failed read into badbit, which keeps it apart from the plain end of input.
+  // Unsynchronised, the streams work through buffers of their own instead of calling into C
+  // stdio for every character. A library that keeps C's buffers anyway (libc++) is still right.
   std::ios_base::sync_with_stdio(false);
+  // Every line and prompt is flushed as it is written, so the flush that a tie makes before each
+  // read would find nothing to do; it would still cost time at every character of an answer.
+  std::cin.tie(nullptr);
 }
 
 void ScriviRiga(std::string_view testo) { std::cout << testo << '\n' << std::flush; }
@@ -17,25 +22,70 @@ void ScriviNumero(int32_t numero) { ScriviRiga(std::to_string(numero)); }
 
 void ScriviRichiesta(std::string_view testo) { std::cout << testo << std::flush; }
 
+namespace {
+
+// libstdc++ turns a failed read into badbit. Where std::cin reads through C's stdin instead
+// (libc++, MSVC), the stream takes it for the end of input, and only stdin's error indicator
+// tells the two apart.
+bool LetturaFallita() { return std::cin.bad() || std::ferror(stdin) != 0; }
+
+// An optional sign and decimal digits, taken as the stream's own number extraction takes them:
+// reading stops at the first character that cannot continue the number, and leaves it unread.
+// Unlike libc++'s extraction, which keeps every digit of an answer, this keeps no more than the
+// digits that can still make a 32-bit number, so that no answer needs more memory than another.
+std::optional<int32_t> LeggiCifre() {
+  std::string testo;  // "-" for a negative number, then its digits from the first nonzero one
+  if (const int segno = std::cin.peek(); segno == '+' || segno == '-') {
+    testo.assign(std::cin.get() == '-' ? "-" : "");
+  }
+  const size_t segno = testo.size();
+  // One digit more than int32_t can hold is enough to make the number out of range.
+  constexpr size_t kCifreUtili = std::numeric_limits<int32_t>::digits10 + 2;
+  bool cifre = false;
+  for (int c = std::cin.peek(); c >= '0' && c <= '9'; std::cin.get(), c = std::cin.peek()) {
+    cifre = true;
+    if ((c != '0' || testo.size() > segno) && testo.size() - segno < kCifreUtili) {
+      testo += static_cast<char>(c);
+    }
+  }
+  if (!cifre) {
+    return std::nullopt;
+  }
+  if (testo.size() == segno) {
+    testo += '0';
+  }
+  int32_t numero = 0;
+  if (std::from_chars(testo.data(), testo.data() + testo.size(), numero).ec != std::errc()) {
+    return std::nullopt;
+  }
+  return numero;
+}
+
+}  // namespace
+
 std::optional<int32_t> LeggiNumero() {
   if (!std::cout) {
     return std::nullopt;  // nobody can see the dialogue, so nothing more is asked
   }
   // Skipping white space first keeps the end of input apart from a bad answer such as a lone "+".
   const bool risposta = (std::cin >> std::ws).good();
-  int32_t numero = 0;
-  if (risposta && std::cin >> numero) {
-    return numero;
+  const std::optional<int32_t> numero = risposta ? LeggiCifre() : std::nullopt;
+  // Checked before clear(), which would forget a failed read.
+  if (risposta && !numero && !LetturaFallita()) {
+    std::cin.clear();
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
   }
-  if (!risposta || std::cin.bad()) {
-    // Input is over or unreadable. failbit marks it so for DialogoAperto, since skipping the
-    // last white space sets only eofbit.
+  if (!risposta || LetturaFallita()) {
+    // Input is over or unreadable. An answer that a failed read cut short is not acted on: its
+    // end was never seen. failbit marks the end for DialogoAperto, since skipping the last white
+    // space sets only eofbit.
     std::cin.setstate(std::ios_base::failbit);
     ScriviRiga("");  // so that a terminal is not left on the prompt's line
     return std::nullopt;
   }
-  std::cin.clear();
-  std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  if (numero) {
+    return numero;
+  }
   ScriviRiga("Valore non valido");
   return std::nullopt;
 }
@@ -46,5 +96,5 @@ int EsitoDialogo() {
   // A failed write (a full disk) leaves its mark only in the stream's state, so that state is
   // checked after the last flush: otherwise a run whose output was lost would still exit 0.
   std::cout.flush();
-  return !std::cout.fail() && !std::cin.bad() ? EXIT_SUCCESS : EXIT_FAILURE;
+  return !std::cout.fail() && !LetturaFallita() ? EXIT_SUCCESS : EXIT_FAILURE;
 }
