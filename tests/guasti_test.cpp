@@ -23,6 +23,40 @@ TEST(IngressoIlleggibile, FinisceComeAllaFineMaConStato1) {
   }
 }
 
+// A read that fails once part of the input has come: what came whole counts, the answer that the
+// failure cut short does not (it might have gone on), and the run ends with status 1.
+TEST(IngressoInterrotto, FinisceConStato1SenzaLaRispostaTroncata) {
+  const struct {
+    const char* ingresso;
+    std::string uscita;
+  } casi[] = {
+      {"1", Unisci({M, "\n"})},
+      {"1\n", Unisci({M, D, "\n"})},
+      {"1 5\n2\nabc", Unisci({M, D, M, "5\n", M, "\n"})},
+  };
+  for (const auto& caso : casi) {
+    SCOPED_TRACE(testing::PrintToString(caso.ingresso) + " then the connection reset");
+    Avvio avvio;
+    avvio.ingresso = Avvio::Ingresso::kConnessione;
+    VerificaEsito(Esegui(caso.ingresso, avvio), caso.uscita, 1);
+  }
+}
+
+// Output that stops fitting at any byte: pila has written exactly the bytes that fit, asks for
+// nothing more although its input stays open, and exits 1.
+TEST(UscitaLimitata, FinisceAlPrimoByteCheNonEntra) {
+  const std::string ingresso = "1 42\n1 7\n3\n";  // no 4: pila would wait at the last prompt
+  const std::string trascrizione = Unisci({M, D, M, D, M, "7\n42\n", M});
+  for (size_t limite = 0; limite < trascrizione.size() && !HasFailure(); ++limite) {
+    SCOPED_TRACE("room for " + std::to_string(limite) + " bytes");
+    Avvio avvio;
+    avvio.limite_uscita = limite;
+    Processo processo(avvio);
+    processo.Scrivi(ingresso);
+    VerificaEsito(processo.ConcludiSenzaChiudere(), trascrizione.substr(0, limite), 1);
+  }
+}
+
 TEST(UscitaPiena, NonLeggePiuEFinisceConStato1) {
   Avvio avvio;
   avvio.uscita_piena = true;

@@ -1,12 +1,18 @@
 #include "processo.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -28,41 +34,78 @@ void Tubo(int (&estremi)[2]) {
   }
 }
 
+// A connected pair of loopback TCP sockets: the first end for the child, the second for the test.
+void Connessione(int (&estremi)[2]) {
+  const int ascolto = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  estremi[0] = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_in indirizzo{};
+  indirizzo.sin_family = AF_INET;
+  indirizzo.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t lunghezza = sizeof indirizzo;
+  auto* generico = reinterpret_cast<sockaddr*>(&indirizzo);
+  const bool collegato =
+      ascolto != -1 && estremi[0] != -1 && bind(ascolto, generico, sizeof indirizzo) == 0 &&
+      listen(ascolto, 1) == 0 && getsockname(ascolto, generico, &lunghezza) == 0 &&
+      connect(estremi[0], generico, sizeof indirizzo) == 0;
+  estremi[1] = collegato ? accept4(ascolto, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+  close(ascolto);
+  if (estremi[1] == -1) {
+    throw std::runtime_error("no loopback connection");
+  }
+}
+
+int Apri(const char* percorso, int modo) {
+  const int fd = open(percorso, modo | O_CLOEXEC);
+  if (fd == -1) {
+    throw std::runtime_error(std::string("cannot open ") + percorso);
+  }
+  return fd;
+}
+
 // In the child between fork and exec, where only async-signal-safe calls are allowed.
 [[noreturn]] void AvviaFiglio(const Avvio& avvio, int ingresso, int uscita, int errori,
                               char* const argv[]) {
-  switch (avvio.ingresso) {
-    case Avvio::Ingresso::kTubo:
-      dup2(ingresso, STDIN_FILENO);
-      break;
-    case Avvio::Ingresso::kChiuso:
-      close(STDIN_FILENO);
-      break;
-    case Avvio::Ingresso::kCartella:
-      dup2(open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC), STDIN_FILENO);
-      break;
+  if (avvio.ingresso == Avvio::Ingresso::kChiuso) {
+    close(STDIN_FILENO);
+  } else {
+    dup2(ingresso, STDIN_FILENO);
   }
-  dup2(avvio.uscita_piena ? open("/dev/full", O_WRONLY | O_CLOEXEC) : uscita, STDOUT_FILENO);
+  dup2(uscita, STDOUT_FILENO);
   dup2(errori, STDERR_FILENO);
+  const auto Limita = [](int risorsa, rlim_t valore) {
+    const rlimit limite{valore, valore};
+    setrlimit(risorsa, &limite);
+  };
   if (avvio.limite_memoria) {
-    const rlimit limite{*avvio.limite_memoria, *avvio.limite_memoria};
-    setrlimit(RLIMIT_AS, &limite);
+    Limita(RLIMIT_AS, *avvio.limite_memoria);
+  }
+  struct sigaction azione {};
+  if (avvio.limite_uscita) {
+    Limita(RLIMIT_FSIZE, *avvio.limite_uscita);
+    azione.sa_handler = SIG_IGN;  // a write past the limit then fails instead of killing pila
+    sigaction(SIGXFSZ, &azione, nullptr);
   }
   // The test ignores SIGPIPE for itself; pila must start with the usual disposition.
-  struct sigaction predefinita {};
-  predefinita.sa_handler = SIG_DFL;
-  sigaction(SIGPIPE, &predefinita, nullptr);
-  execv(argv[0], argv);
+  azione.sa_handler = SIG_DFL;
+  sigaction(SIGPIPE, &azione, nullptr);
+  execvp(argv[0], argv);
   _exit(127);
 }
 
 }  // namespace
 
-Processo::Processo(const Avvio& avvio) {
+std::string Programma() {
+  const char* scelto = std::getenv("PILA_EXE");
+  return scelto != nullptr && *scelto != '\0' ? scelto : PILA_EXE_ACCANTO;
+}
+
+Processo::Processo(const Avvio& avvio)
+    : connessione_(avvio.ingresso == Avvio::Ingresso::kConnessione) {
   // A child that stops reading must show up as a failed write here, not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
-  std::vector<std::string> parole{PILA_EXE};
+  std::vector<std::string> parole = avvio.davanti;
+  parole.push_back(Programma());
   parole.insert(parole.end(), avvio.argomenti.begin(), avvio.argomenti.end());
   std::vector<char*> argv;
   for (std::string& parola : parole) {
@@ -70,9 +113,25 @@ Processo::Processo(const Avvio& avvio) {
   }
   argv.push_back(nullptr);
 
-  int ingresso[2], uscita[2], errori[2];
-  Tubo(ingresso);
-  Tubo(uscita);
+  // The child reads ingresso[0] and writes uscita[1] and errori[1]; the test keeps the other ends.
+  int ingresso[2], uscita[2] = {-1, -1}, errori[2];
+  if (connessione_) {
+    Connessione(ingresso);
+  } else {
+    Tubo(ingresso);
+  }
+  if (avvio.ingresso == Avvio::Ingresso::kCartella) {
+    close(ingresso[0]);
+    ingresso[0] = Apri("/", O_RDONLY | O_DIRECTORY);
+  }
+  if (avvio.uscita_piena) {
+    uscita[1] = Apri("/dev/full", O_WRONLY);
+  } else if (avvio.limite_uscita) {
+    uscita[1] = memfd_create("uscita", MFD_CLOEXEC);
+    file_uscita_ = dup(uscita[1]);
+  } else {
+    Tubo(uscita);
+  }
   Tubo(errori);
   pid_ = fork();
   if (pid_ == -1) {
@@ -87,9 +146,6 @@ Processo::Processo(const Avvio& avvio) {
   ingresso_ = ingresso[1];
   uscita_fd_ = uscita[0];
   errori_fd_ = errori[0];
-  if (avvio.uscita_piena) {
-    Chiudi(uscita_fd_);
-  }
   for (int fd : {ingresso_, uscita_fd_, errori_fd_}) {
     if (fd != -1) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -105,11 +161,23 @@ Processo::~Processo() {
   Chiudi(ingresso_);
   Chiudi(uscita_fd_);
   Chiudi(errori_fd_);
+  Chiudi(file_uscita_);
 }
 
 void Processo::Scrivi(std::string_view testo) { da_scrivere_.append(testo); }
 
 void Processo::ChiudiIngresso() {
+  if (connessione_ && ingresso_ != -1) {
+    // What was sent must have reached pila's side before the reset, which would discard it.
+    const auto scadenza = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    int in_volo = 0;
+    while (ioctl(ingresso_, SIOCOUTQ, &in_volo) == 0 && in_volo > 0 &&
+           std::chrono::steady_clock::now() < scadenza) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const linger reset{1, 0};
+    setsockopt(ingresso_, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+  }
   da_scrivere_.clear();
   inviati_ = 0;
   Chiudi(ingresso_);
@@ -199,6 +267,13 @@ Esito Processo::Raccogli(Istante scadenza) {
   if (atteso == pid_) {
     esito.stato = WIFEXITED(stato) ? WEXITSTATUS(stato) : 128 + WTERMSIG(stato);
     pid_ = -1;
+  }
+  if (file_uscita_ != -1) {
+    char blocco[65536];
+    for (ssize_t n; (n = pread(file_uscita_, blocco, sizeof blocco,
+                               static_cast<off_t>(uscita_.size()))) > 0;) {
+      uscita_.append(blocco, static_cast<size_t>(n));
+    }
   }
   esito.uscita = std::move(uscita_);
   esito.errori = std::move(errori_);

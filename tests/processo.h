@@ -13,12 +13,23 @@
 #include <vector>
 
 struct Avvio {
-  enum class Ingresso { kTubo, kChiuso, kCartella };
+  enum class Ingresso {
+    kTubo,
+    kChiuso,
+    kCartella,
+    kConnessione,  // a loopback TCP connection, reset rather than closed once input is sent
+  };
   Ingresso ingresso = Ingresso::kTubo;
   bool uscita_piena = false;             // standard output on /dev/full
+  std::optional<rlim_t> limite_uscita;   // standard output on a file that may grow to this size
   std::optional<rlim_t> limite_memoria;  // address-space limit set in the child, in bytes
+  std::vector<std::string> davanti;      // a program and its arguments that run pila, as strace
   std::vector<std::string> argomenti;
 };
+
+// The pila under test: $PILA_EXE where it is set, so that one suite can check a program built
+// by another toolchain, else the one built beside the tests.
+std::string Programma();
 
 // Exit status of a child that had to be killed because it did not end in time.
 inline constexpr int kScaduto = -1;
@@ -67,6 +78,8 @@ class Processo {
   int ingresso_ = -1;
   int uscita_fd_ = -1;
   int errori_fd_ = -1;
+  int file_uscita_ = -1;  // where standard output goes when its size is limited
+  bool connessione_ = false;
   std::string da_scrivere_;  // queued input, of which the first inviati_ bytes are sent
   size_t inviati_ = 0;
   std::string uscita_;

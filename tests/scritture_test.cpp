@@ -1,0 +1,62 @@
+// Every line and every prompt reaches standard output in a write of its own, as soon as it is
+// written: what a terminal, a pipe or a log shows at any moment is whole lines and prompts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dialogo.h"
+#include "processo.h"
+
+namespace {
+
+// The texts cut into what pila must write one at a time: each line, and a prompt on its own.
+std::vector<std::string> Pezzi(std::initializer_list<std::string_view> testi) {
+  std::vector<std::string> pezzi;
+  for (std::string_view testo : testi) {
+    while (!testo.empty()) {
+      const size_t fine = std::min(testo.find('\n'), testo.size() - 1) + 1;
+      pezzi.emplace_back(testo.substr(0, fine));
+      testo.remove_prefix(fine);
+    }
+  }
+  return pezzi;
+}
+
+// The data of each write that strace saw, in order; any line that is not a write to standard
+// output (a write to standard error, say) is kept whole so that the comparison shows it.
+std::vector<std::string> Scritture(const std::string& traccia) {
+  constexpr std::string_view kInizio = "write(1, \"";
+  std::vector<std::string> scritture;
+  std::istringstream righe(traccia);
+  for (std::string riga; std::getline(righe, riga);) {
+    if (riga.rfind(kInizio, 0) != 0) {
+      scritture.push_back("strace: " + riga);
+      continue;
+    }
+    std::string dati;  // strace -xx writes every byte as \xHH
+    for (size_t i = kInizio.size(); riga.compare(i, 2, "\\x") == 0; i += 4) {
+      dati += static_cast<char>(std::stoi(riga.substr(i + 2, 2), nullptr, 16));
+    }
+    scritture.push_back(dati);
+  }
+  return scritture;
+}
+
+TEST(Scritture, UnaPerRigaEPerRichiesta) {
+  Avvio avvio;
+  avvio.davanti = {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-xx", "-s", "4096"};
+  const Esito esito = Esegui("1 42 1 7 3\n2\nx", avvio);
+  if (esito.stato == 127 || (esito.stato != 0 && esito.uscita.empty())) {
+    GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
+  }
+  EXPECT_EQ(esito.stato, 0);
+  EXPECT_EQ(Scritture(esito.errori), Pezzi({kMenu, kDato, kMenu, kDato, kMenu, "7\n42\n", kMenu,
+                                            kVuota, kMenu, kNonValido, kMenu, "\n"}));
+}
+
+}  // namespace
