@@ -92,10 +92,12 @@ std::optional<rlim_t> SpazioIniziale() {
   return std::nullopt;
 }
 
+// The room that LimiteStretto leaves pila beyond what it needs to start.
+constexpr rlim_t kMargine = 256 * 1024;
+
 // A limit that leaves pila little room beyond what it needs to start, so that the tests below
 // run out of memory soon, or show that reading needs none.
 std::optional<rlim_t> LimiteStretto() {
-  constexpr rlim_t kMargine = 256 * 1024;
   const std::optional<rlim_t> iniziale = kSanitizzato ? std::nullopt : SpazioIniziale();
   return iniziale ? std::optional<rlim_t>(*iniziale + kMargine) : std::nullopt;
 }
@@ -122,7 +124,9 @@ TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
   const size_t primo_rifiuto = esito.uscita.find(kMemoria);
   ASSERT_NE(primo_rifiuto, std::string::npos);
   const size_t entrate = (primo_rifiuto + kMemoria.size() - rifiutata.size()) / aggiunta.size();
-  ASSERT_GT(entrate, 0u);
+  // The stack keeps its entries in blocks, at little more than 4 bytes each; a container that
+  // grows by copying itself whole (a vector) holds both copies at once and fits far fewer.
+  ASSERT_GE(entrate, kMargine / 8) << "the stack needs more than 8 bytes per entry";
   std::string attesa;
   for (size_t i = 0; i < entrate; ++i) {
     attesa += aggiunta;
