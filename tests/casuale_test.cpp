@@ -19,7 +19,8 @@ using Righe = std::vector<std::vector<std::string>>;
 // A whole number as pila must read it: an optional sign, then decimal digits, in range.
 std::optional<int32_t> Numero(std::string_view parola) {
   const size_t segno = !parola.empty() && (parola[0] == '+' || parola[0] == '-') ? 1 : 0;
-  if (parola.size() == segno || parola.find_first_not_of("0123456789", segno) != parola.npos) {
+  if (parola.size() == segno ||
+      parola.find_first_not_of("0123456789", segno) != std::string_view::npos) {
     return std::nullopt;
   }
   int32_t valore = 0;  // from_chars takes a minus sign but not a plus
@@ -34,7 +35,8 @@ std::optional<int32_t> Numero(std::string_view parola) {
 std::string Modello(const Righe& righe) {
   std::vector<int32_t> pila;
   std::string uscita;
-  size_t riga = 0, parola = 0;
+  size_t riga = 0;
+  size_t parola = 0;
   // The next answer: a number, nothing for a bad one (whose line is then dropped), or the end.
   enum class Tipo { kNumero, kNonValido, kFine };
   const auto Leggi = [&](int32_t& numero) {
@@ -55,7 +57,7 @@ std::string Modello(const Righe& righe) {
     return Tipo::kNonValido;
   };
   const auto Togli = [&] {
-    const std::string riga = std::to_string(pila.back()) + "\n";
+    std::string riga = std::to_string(pila.back()) + "\n";
     pila.pop_back();
     return riga;
   };

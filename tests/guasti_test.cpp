@@ -93,7 +93,7 @@ std::optional<rlim_t> SpazioIniziale() {
 }
 
 // The room that LimiteStretto leaves pila beyond what it needs to start.
-constexpr rlim_t kMargine = 256 * 1024;
+constexpr rlim_t kMargine = rlim_t{256} * 1024;
 
 // A limit that leaves pila little room beyond what it needs to start, so that the tests below
 // run out of memory soon, or show that reading needs none.

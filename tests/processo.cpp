@@ -4,7 +4,6 @@
 #include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
@@ -12,6 +11,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <thread>
@@ -89,7 +89,7 @@ int Apri(const char* percorso, int modo) {
   azione.sa_handler = SIG_DFL;
   sigaction(SIGPIPE, &azione, nullptr);
   execvp(argv[0], argv);
-  _exit(127);
+  _exit(kNonAvviato);
 }
 
 }  // namespace
@@ -108,13 +108,16 @@ Processo::Processo(const Avvio& avvio)
   parole.push_back(Programma());
   parole.insert(parole.end(), avvio.argomenti.begin(), avvio.argomenti.end());
   std::vector<char*> argv;
+  argv.reserve(parole.size() + 1);
   for (std::string& parola : parole) {
     argv.push_back(parola.data());
   }
   argv.push_back(nullptr);
 
   // The child reads ingresso[0] and writes uscita[1] and errori[1]; the test keeps the other ends.
-  int ingresso[2], uscita[2] = {-1, -1}, errori[2];
+  int ingresso[2];
+  int uscita[2] = {-1, -1};
+  int errori[2];
   if (connessione_) {
     Connessione(ingresso);
   } else {

@@ -34,6 +34,9 @@ std::string Programma();
 // Exit status of a child that had to be killed because it did not end in time.
 inline constexpr int kScaduto = -1;
 
+// Exit status of a child whose program could not be started.
+inline constexpr int kNonAvviato = 127;
+
 struct Esito {
   std::string uscita;
   std::string errori;

@@ -51,7 +51,7 @@ TEST(Scritture, UnaPerRigaEPerRichiesta) {
   Avvio avvio;
   avvio.davanti = {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-xx", "-s", "4096"};
   const Esito esito = Esegui("1 42 1 7 3\n2\nx", avvio);
-  if (esito.stato == 127 || (esito.stato != 0 && esito.uscita.empty())) {
+  if (esito.stato == kNonAvviato || (esito.stato != 0 && esito.uscita.empty())) {
     GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
   }
   EXPECT_EQ(esito.stato, 0);
