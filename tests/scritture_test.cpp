@@ -27,13 +27,18 @@ std::vector<std::string> Pezzi(std::initializer_list<std::string_view> testi) {
   return pezzi;
 }
 
-// The data of each write that strace saw, in order; any line that is not a write to standard
-// output (a write to standard error, say) is kept whole so that the comparison shows it.
+// The data of each write to standard output that strace saw, in order. Any other line but a write
+// to a file of pila's own (the sanitizers' runtime makes some) is kept whole, so that the
+// comparison shows it: a write to standard error, say.
 std::vector<std::string> Scritture(const std::string& traccia) {
   constexpr std::string_view kInizio = "write(1, \"";
   std::vector<std::string> scritture;
   std::istringstream righe(traccia);
   for (std::string riga; std::getline(righe, riga);) {
+    if (riga.rfind("write(", 0) == 0 && riga.rfind("write(1,", 0) != 0 &&
+        riga.rfind("write(2,", 0) != 0) {
+      continue;
+    }
     if (riga.rfind(kInizio, 0) != 0) {
       scritture.push_back("strace: " + riga);
       continue;
@@ -49,7 +54,18 @@ std::vector<std::string> Scritture(const std::string& traccia) {
 
 TEST(Scritture, UnaPerRigaEPerRichiesta) {
   Avvio avvio;
-  avvio.davanti = {"strace", "-qq", "-e", "trace=write", "-e", "signal=none", "-xx", "-s", "4096"};
+  // LeakSanitizer, in the sanitizer build, cannot work under ptrace and would fail the run.
+  avvio.davanti = {"strace",
+                   "-qq",
+                   "-e",
+                   "trace=write",
+                   "-e",
+                   "signal=none",
+                   "-xx",
+                   "-s",
+                   "4096",
+                   "-E",
+                   "ASAN_OPTIONS=detect_leaks=0"};
   const Esito esito = Esegui("1 42 1 7 3\n2\nx", avvio);
   if (esito.stato == kNonAvviato || (esito.stato != 0 && esito.uscita.empty())) {
     GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
