@@ -132,6 +132,9 @@ Processo::Processo(const Avvio& avvio)
   } else if (avvio.limite_uscita) {
     uscita[1] = memfd_create("uscita", MFD_CLOEXEC);
     file_uscita_ = dup(uscita[1]);
+    if (file_uscita_ == -1) {
+      throw std::runtime_error("memfd_create failed");
+    }
   } else {
     Tubo(uscita);
   }
