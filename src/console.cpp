@@ -35,7 +35,7 @@ bool LetturaFallita() { return std::cin.bad() || std::ferror(stdin) != 0; }
 // digits that can still make a 32-bit number, so that no answer needs more memory than another.
 std::optional<int32_t> LeggiCifre() {
   std::string testo;  // "-" for a negative number, then its digits from the first nonzero one
-  if (const int segno = std::cin.peek(); segno == '+' || segno == '-') {
+  if (const int primo = std::cin.peek(); primo == '+' || primo == '-') {
     testo.assign(std::cin.get() == '-' ? "-" : "");
   }
   const size_t segno = testo.size();

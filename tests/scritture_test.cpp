@@ -57,17 +57,14 @@ TEST(Scritture, UnaPerRigaEPerRichiesta) {
   // LeakSanitizer, in the sanitizer build, cannot work under ptrace and would fail the run.
   avvio.davanti = {"strace",
                    "-qq",
-                   "-e",
-                   "trace=write",
-                   "-e",
-                   "signal=none",
                    "-xx",
-                   "-s",
-                   "4096",
-                   "-E",
-                   "ASAN_OPTIONS=detect_leaks=0"};
+                   "-s4096",
+                   "-etrace=write",
+                   "-esignal=none",
+                   "-EASAN_OPTIONS=detect_leaks=0"};
   const Esito esito = Esegui("1 42 1 7 3\n2\nx", avvio);
-  if (esito.stato == kNonAvviato || (esito.stato != 0 && esito.uscita.empty())) {
+  if (esito.stato == kNonAvviato ||
+      (esito.uscita.empty() && esito.errori.rfind("strace: ", 0) == 0)) {
     GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
   }
   EXPECT_EQ(esito.stato, 0);
