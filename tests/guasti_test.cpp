@@ -25,22 +25,20 @@ TEST(IngressoIlleggibile, FinisceComeAllaFineMaConStato1) {
 
 // A read that fails once part of the input has come: what came whole counts, the answer that the
 // failure cut short does not (it might have gone on), and the run ends with status 1.
-TEST(IngressoInterrotto, FinisceConStato1SenzaLaRispostaTroncata) {
-  const struct {
-    const char* ingresso;
-    std::string uscita;
-  } casi[] = {
-      {"1", Unisci({M, "\n"})},
-      {"1\n", Unisci({M, D, "\n"})},
-      {"1 5\n2\nabc", Unisci({M, D, M, "5\n", M, "\n"})},
-  };
-  for (const auto& caso : casi) {
-    SCOPED_TRACE(testing::PrintToString(caso.ingresso) + " then the connection reset");
-    Avvio avvio;
-    avvio.ingresso = Avvio::Ingresso::kConnessione;
-    VerificaEsito(Esegui(caso.ingresso, avvio), caso.uscita, 1);
-  }
+class DialogoInterrotto : public Dialogo {};
+
+TEST_P(DialogoInterrotto, FinisceConStato1SenzaLaRispostaTroncata) {
+  Avvio avvio;
+  avvio.ingresso = Avvio::Ingresso::kConnessione;  // reset once the input is sent
+  VerificaEsito(Esegui(GetParam().ingresso, avvio), GetParam().uscita, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(IngressoInterrotto, DialogoInterrotto,
+                         testing::Values(Caso{"NumeroTroncato", "1", Unisci({M, "\n"})},
+                                         Caso{"NumeroIntero", "1\n", Unisci({M, D, "\n"})},
+                                         Caso{"RispostaNonValidaTroncata", "1 5\n2\nabc",
+                                              Unisci({M, D, M, "5\n", M, "\n"})}),
+                         NomeCaso);
 
 // Output that stops fitting at any byte: pila has written exactly the bytes that fit, asks for
 // nothing more although its input stays open, and exits 1.
