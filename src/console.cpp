@@ -72,8 +72,12 @@ std::optional<int32_t> LeggiNumero() {
   const std::optional<int32_t> numero = risposta ? LeggiCifre() : std::nullopt;
   // Checked before clear(), which would forget a failed read.
   if (risposta && !numero && !LetturaFallita()) {
-    std::cin.clear();
-    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    // The end of input stays seen once met: where the bad answer ran up to it there is no rest
+    // of the line to drop, and reading for one would wait at a terminal for another Ctrl-D.
+    std::cin.clear(std::cin.rdstate() & std::ios_base::eofbit);
+    if (!std::cin.eof()) {
+      std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
   }
   if (!risposta || LetturaFallita()) {
     // Input is over or unreadable. An answer that a failed read cut short is not acted on: its
