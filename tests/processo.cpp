@@ -8,6 +8,7 @@
 #include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,35 @@ void Connessione(int (&estremi)[2]) {
   }
 }
 
+// A pseudo-terminal, the first end for the child and the second (the master) for the test. It
+// keeps a terminal's line editing, so that Ctrl-D sends what is typed or ends the input, but
+// neither echoes the typing nor turns "\n" into "\r\n": the test reads pila's bytes as written.
+void Terminale(int (&estremi)[2]) {
+  estremi[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  const char* nome = estremi[1] != -1 && grantpt(estremi[1]) == 0 && unlockpt(estremi[1]) == 0
+                         ? ptsname(estremi[1])
+                         : nullptr;
+  estremi[0] = nome != nullptr ? open(nome, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+  termios modo{};
+  if (estremi[0] == -1 || tcgetattr(estremi[0], &modo) != 0) {
+    throw std::runtime_error("no pseudo-terminal");
+  }
+  modo.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  modo.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+  modo.c_cc[VEOF] = kCtrlD;
+  if (tcsetattr(estremi[0], TCSANOW, &modo) != 0) {
+    throw std::runtime_error("cannot set up the pseudo-terminal");
+  }
+}
+
+int Duplica(int fd) {
+  const int copia = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copia == -1) {
+    throw std::runtime_error("cannot duplicate a descriptor");
+  }
+  return copia;
+}
+
 int Apri(const char* percorso, int modo) {
   const int fd = open(percorso, modo | O_CLOEXEC);
   if (fd == -1) {
@@ -72,6 +102,11 @@ int Apri(const char* percorso, int modo) {
   }
   dup2(uscita, STDOUT_FILENO);
   dup2(errori, STDERR_FILENO);
+  if (avvio.ingresso == Avvio::Ingresso::kTerminale) {
+    // A session of its own with the terminal as its controlling one, as a login gives a shell.
+    setsid();
+    ioctl(STDIN_FILENO, TIOCSCTTY, 0);
+  }
   const auto Limita = [](int risorsa, rlim_t valore) {
     const rlimit limite{valore, valore};
     setrlimit(risorsa, &limite);
@@ -99,6 +134,7 @@ std::string Programma() {
   return scelto != nullptr && *scelto != '\0' ? scelto : PILA_EXE_ACCANTO;
 }
 
+
 Processo::Processo(const Avvio& avvio)
     : connessione_(avvio.ingresso == Avvio::Ingresso::kConnessione) {
   // A child that stops reading must show up as a failed write here, not kill the test.
@@ -118,8 +154,11 @@ Processo::Processo(const Avvio& avvio)
   int ingresso[2];
   int uscita[2] = {-1, -1};
   int errori[2];
+  const bool terminale = avvio.ingresso == Avvio::Ingresso::kTerminale;
   if (connessione_) {
     Connessione(ingresso);
+  } else if (terminale) {
+    Terminale(ingresso);
   } else {
     Tubo(ingresso);
   }
@@ -135,6 +174,9 @@ Processo::Processo(const Avvio& avvio)
     if (file_uscita_ == -1) {
       throw std::runtime_error("memfd_create failed");
     }
+  } else if (terminale) {
+    uscita[0] = Duplica(ingresso[1]);
+    uscita[1] = Duplica(ingresso[0]);
   } else {
     Tubo(uscita);
   }

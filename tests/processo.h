@@ -18,6 +18,9 @@ struct Avvio {
     kChiuso,
     kCartella,
     kConnessione,  // a loopback TCP connection, reset rather than closed once input is sent
+    // A pseudo-terminal, for standard output too, that neither echoes nor adds \r. Its input
+    // ends only by kCtrlD, so a run on it is collected with ConcludiSenzaChiudere.
+    kTerminale,
   };
   Ingresso ingresso = Ingresso::kTubo;
   bool uscita_piena = false;             // standard output on /dev/full
@@ -30,6 +33,10 @@ struct Avvio {
 // The pila under test: $PILA_EXE where it is set, so that one suite can check a program built
 // by another toolchain, else the one built beside the tests.
 std::string Programma();
+
+// What a terminal takes for Ctrl-D: it sends the line typed so far, or on an empty line ends the
+// input.
+inline constexpr char kCtrlD = '\x04';
 
 // Exit status of a child that had to be killed because it did not end in time.
 inline constexpr int kScaduto = -1;
