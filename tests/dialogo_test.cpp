@@ -38,6 +38,9 @@ INSTANTIATE_TEST_SUITE_P(
              Unisci({M, M, M, M, M, M})},
         Caso{"SegnoPiuEZeriIniziali", "1\n+8\n+3\n1\n-007\n003\n1\n00\n+0002\n4\n",
              Unisci({M, D, M, "8\n", M, D, M, "-7\n", M, D, M, "0\n", M})},
+        // More zeros than a 32-bit number has digits, after a sign too.
+        Caso{"MoltiZeriIniziali", "1\n-000000000000042\n1\n+000000000000007\n3\n4\n",
+             Unisci({M, D, M, D, M, "7\n-42\n", M})},
         Caso{"RisposteAnticipateSuUnaRiga", "1 42 2 1 43 1 44 3 4\n",
              Unisci({M, D, M, "42\n", M, D, M, D, M, "44\n43\n", M})},
         Caso{"SpaziTabulazioniERitorniACapo", "  1\t\t42 \r\n\n\n 2\r\n\v\f4\r\n",

@@ -36,6 +36,7 @@ TEST_P(DialogoInterrotto, FinisceConStato1SenzaLaRispostaTroncata) {
 INSTANTIATE_TEST_SUITE_P(IngressoInterrotto, DialogoInterrotto,
                          testing::Values(Caso{"NumeroTroncato", "1", Unisci({M, "\n"})},
                                          Caso{"NumeroIntero", "1\n", Unisci({M, D, "\n"})},
+                                         Caso{"SegnoTroncato", "1\n-", Unisci({M, D, "\n"})},
                                          Caso{"RispostaNonValidaTroncata", "1 5\n2\nabc",
                                               Unisci({M, D, M, "5\n", M, "\n"})}),
                          NomeCaso);

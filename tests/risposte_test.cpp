@@ -24,6 +24,10 @@ INSTANTIATE_TEST_SUITE_P(
                          Unisci({M, V, M, V, M, V, M})},
                     Caso{"OltreIlLimiteAllAggiunta", "1\n2147483648\n1\n-2147483649\n2\n4\n",
                          Unisci({M, D, V, M, D, V, M, kVuota, M})},
+                    // Eleven digits with nothing wrong in their first ten: only a reader that
+                    // keeps them all, its sign aside, sees that they are out of range.
+                    Caso{"UndiciCifre", "10000000000\n1\n-10000000000\n2\n4\n",
+                         Unisci({M, V, M, D, V, M, kVuota, M})},
                     Caso{"NumeroSeguitoDaLettere", "12abc 2\n4\n", Unisci({M, M, V, M})},
                     Caso{"PuntoDecimale", "1.5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})},
                     Caso{"EsadecimaleNonLetto", "0x10\n4\n", Unisci({M, M, V, M})},
