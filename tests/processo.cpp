@@ -130,10 +130,20 @@ int Apri(const char* percorso, int modo) {
 }  // namespace
 
 std::string Programma() {
-  const char* scelto = std::getenv("PILA_EXE");
-  return scelto != nullptr && *scelto != '\0' ? scelto : PILA_EXE_ACCANTO;
+  const char* variabile = std::getenv("PILA_EXE");
+  const std::string scelto = variabile != nullptr ? variabile : "";
+  if (scelto.empty()) {
+    return PILA_EXE_ACCANTO;
+  }
+  // ctest runs the tests in the build folder, not where it was called, so a relative path would
+  // name some other file or none; without this, every test would fail with status 127 unexplained.
+  if (scelto.front() != '/' || access(scelto.c_str(), X_OK) != 0) {
+    throw std::runtime_error("PILA_EXE is \"" + scelto +
+                             "\": it must be the absolute path of a program that can be run, "
+                             "such as PILA_EXE=\"$PWD/build-libcxx/pila\"");
+  }
+  return scelto;
 }
-
 
 Processo::Processo(const Avvio& avvio)
     : connessione_(avvio.ingresso == Avvio::Ingresso::kConnessione) {
