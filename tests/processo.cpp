@@ -131,7 +131,7 @@ int Apri(const char* percorso, int modo) {
 
 std::string Programma() {
   const char* variabile = std::getenv("PILA_EXE");
-  const std::string scelto = variabile != nullptr ? variabile : "";
+  std::string scelto = variabile != nullptr ? variabile : "";
   if (scelto.empty()) {
     return PILA_EXE_ACCANTO;
   }
