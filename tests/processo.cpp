@@ -180,10 +180,10 @@ Processo::Processo(const Avvio& avvio)
     uscita[1] = Apri("/dev/full", O_WRONLY);
   } else if (avvio.limite_uscita) {
     uscita[1] = memfd_create("uscita", MFD_CLOEXEC);
-    file_uscita_ = dup(uscita[1]);
-    if (file_uscita_ == -1) {
+    if (uscita[1] == -1) {
       throw std::runtime_error("memfd_create failed");
     }
+    file_uscita_ = Duplica(uscita[1]);
   } else if (terminale) {
     uscita[0] = Duplica(ingresso[1]);
     uscita[1] = Duplica(ingresso[0]);
