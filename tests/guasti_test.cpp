@@ -76,19 +76,25 @@ constexpr bool kSanitizzato = true;
 constexpr bool kSanitizzato = false;
 #endif
 
-// The address space pila needs while it waits at its first prompt, read from /proc.
-std::optional<rlim_t> SpazioIniziale() {
+// Whether this machine lets the tests below hold pila to little more memory than it needs to
+// start: that much is read from /proc, and the sanitizers reserve more address space than any
+// such limit leaves.
+bool LimiteImponibile() { return !kSanitizzato && std::ifstream("/proc/self/status").good(); }
+
+// The address space pila needs while it waits at its first prompt, read from /proc. A pila that
+// never gets there fails the test that asked.
+rlim_t SpazioIniziale() {
   Processo processo;
-  if (processo.AttendiUscita(M.size()).size() < M.size()) {
-    return std::nullopt;
-  }
+  const std::string& uscita = processo.AttendiUscita(M.size());
+  EXPECT_EQ(uscita, M) << "pila did not write its first menu";
   std::ifstream stato("/proc/" + std::to_string(processo.Pid()) + "/status");
   for (std::string riga; std::getline(stato, riga);) {
     if (riga.rfind("VmPeak:", 0) == 0) {
       return std::stoull(riga.substr(7)) * 1024;
     }
   }
-  return std::nullopt;
+  ADD_FAILURE() << "no VmPeak in pila's /proc status";
+  return 0;
 }
 
 // The room that LimiteStretto leaves pila beyond what it needs to start.
@@ -97,16 +103,16 @@ constexpr rlim_t kMargine = rlim_t{256} * 1024;
 // A limit that leaves pila little room beyond what it needs to start, so that the tests below
 // run out of memory soon, or show that reading needs none.
 std::optional<rlim_t> LimiteStretto() {
-  const std::optional<rlim_t> iniziale = kSanitizzato ? std::nullopt : SpazioIniziale();
-  return iniziale ? std::optional<rlim_t>(*iniziale + kMargine) : std::nullopt;
+  return LimiteImponibile() ? std::optional<rlim_t>(SpazioIniziale() + kMargine) : std::nullopt;
 }
 
 TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
-  Avvio avvio;
-  avvio.limite_memoria = LimiteStretto();
-  if (!avvio.limite_memoria) {
+  if (!LimiteImponibile()) {
     GTEST_SKIP() << "needs /proc and an address-space limit, which the sanitizers do not allow";
   }
+  Avvio avvio;
+  avvio.limite_memoria = LimiteStretto();
+  ASSERT_FALSE(HasFailure());
   // Far more entries than the margin can hold: the last ones must all be refused.
   constexpr int kAggiunte = 150'000;
   std::string ingresso;
