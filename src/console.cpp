@@ -1,3 +1,5 @@
+#include "cxx17.h"
+
 #include "console.h"
 
 #include <charconv>

@@ -1,3 +1,5 @@
+#include "cxx17.h"
+
 #include "stack_commands.h"
 
 #include <cstdint>
