@@ -36,13 +36,13 @@ install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR
 
 set(CPACK_PACKAGE_VENDOR "The pila authors")
 set(CPACK_PACKAGE_CONTACT "${PILA_MAINTAINER}")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive stack of whole numbers, with a menu in Italian")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive stack of integers, with a menu in Italian")
 set(CPACK_PACKAGE_DESCRIPTION
   "pila keeps a last-in, first-out stack of signed 32-bit integers, which the
-user changes by choosing from a numbered menu in Italian: add a number,
-extract the number on top, empty the stack while writing every number, and
-end. It reads its answers from standard input, so that a person at a terminal
-and a script can use it alike.")
+user changes by choosing from a numbered menu in Italian: push a number, pop
+the number on top and write it, pop and write every number, or exit. It reads
+its answers from standard input, so a script can drive it as well as a person
+at a terminal.")
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_STRIP)
   set(CPACK_PILA_STRIP "${CMAKE_STRIP}")
