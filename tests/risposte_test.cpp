@@ -36,7 +36,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Caso{"SegnoAllaFine", "1\n+", Unisci({M, D, V, M, "\n"})}),
     NomeCaso);
 
-// The end of input at any prompt ends the run: one line end, nothing added, status 0.
+// The end of input ends the run at the prompt that meets it, with one newline and status 0; an
+// answer that runs up to the end still counts.
 INSTANTIATE_TEST_SUITE_P(
     FineIngresso, Dialogo,
     testing::Values(Caso{"Vuoto", "", Unisci({M, "\n"})},
