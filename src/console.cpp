@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <utility>
 
 void PreparaConsole() {
   // Unsynchronised, the streams work through buffers of their own instead of calling into C
@@ -63,15 +64,32 @@ std::optional<int32_t> LeggiCifre() {
   return numero;
 }
 
+// Notepad can save a file of answers as "UTF-8 with BOM": the mark at its start belongs to no
+// answer. False when the input starts with only part of the mark, which is then a bad answer, as
+// any other stray bytes would be.
+bool SaltaMarcaUtf8() {
+  constexpr std::string_view kMarca = "\xEF\xBB\xBF";
+  size_t letti = 0;
+  while (letti < kMarca.size() && std::cin.peek() == static_cast<unsigned char>(kMarca[letti])) {
+    std::cin.get();
+    ++letti;
+  }
+  return letti == 0 || letti == kMarca.size();
+}
+
+bool inizio_ingresso = true;  // nothing read yet: only there can the mark stand
+
 }  // namespace
 
 std::optional<int32_t> LeggiNumero() {
   if (!std::cout) {
     return std::nullopt;  // nobody can see the dialogue, so nothing more is asked
   }
+  // Part of a mark is a bad answer already begun: white space after it is no longer leading.
+  const bool marca_troncata = std::exchange(inizio_ingresso, false) && !SaltaMarcaUtf8();
   // Skipping white space first keeps the end of input apart from a bad answer such as a lone "+".
-  const bool risposta = (std::cin >> std::ws).good();
-  const std::optional<int32_t> numero = risposta ? LeggiCifre() : std::nullopt;
+  const bool risposta = marca_troncata || (std::cin >> std::ws).good();
+  const std::optional<int32_t> numero = risposta && !marca_troncata ? LeggiCifre() : std::nullopt;
   // Checked before clear(), which would forget a failed read.
   if (risposta && !numero && !LetturaFallita()) {
     // The end of input stays seen once met: where the bad answer ran up to it there is no rest

@@ -1,4 +1,5 @@
-// Answers that are not whole numbers, and input that ends: the same rules at both prompts.
+// Answers that are not whole numbers, input that ends, and a byte order mark: the same rules at
+// both prompts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -45,6 +46,25 @@ INSTANTIATE_TEST_SUITE_P(
                     Caso{"AllAggiunta", "1\n", Unisci({M, D, "\n"})},
                     Caso{"DopoUnNumeroSenzaRitornoACapo", "1\n5", Unisci({M, D, M, "\n"})},
                     Caso{"DopoUnComando", "1 5 2", Unisci({M, D, M, "5\n", M, "\n"})}),
+    NomeCaso);
+
+// A UTF-8 byte order mark is no answer, but only as the input's very first bytes, and only whole;
+// anywhere else, or cut short, its bytes are a bad answer like any other.
+const std::string B = "\xEF\xBB\xBF";
+
+INSTANTIATE_TEST_SUITE_P(
+    MarcaUtf8, Dialogo,
+    testing::Values(Caso{"AllInizioSaltata", B + "1 42 2 4\n", Unisci({M, D, M, "42\n", M})},
+                    Caso{"ComeLaSalvaIlBloccoNote", B + "2\r\n4\r\n", Unisci({M, kVuota, M})},
+                    Caso{"DaSola", B, Unisci({M, "\n"})},
+                    Caso{"SeguitaDaSpazi", B + " \n\t2\n4\n", Unisci({M, kVuota, M})},
+                    Caso{"Troncata", B.substr(0, 2) + "1 42\n2\n4\n", Unisci({M, V, M, kVuota, M})},
+                    Caso{"TroncataAFineRiga", B.substr(0, 1) + "\n2\n4\n",
+                         Unisci({M, V, M, kVuota, M})},
+                    Caso{"TroncataAllaFine", B.substr(0, 2), Unisci({M, V, M, "\n"})},
+                    Caso{"DopoUnoSpazio", " " + B + "2\n4\n", Unisci({M, V, M})},
+                    Caso{"Ripetuta", B + B + "2\n4\n", Unisci({M, V, M})},
+                    Caso{"AllAggiunta", "1\n" + B + "5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})}),
     NomeCaso);
 
 }  // namespace
