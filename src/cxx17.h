@@ -1,16 +1,17 @@
 // What pila needs of the compiler, checked before anything can fail for the want of it: every
 // source file includes this first. Without it, a compiler in an older mode stops with dozens of
-// errors about names it does not know, and none of them gives the cause.
+// errors about names it does not know, and none of them gives the cause. Each message names the
+// building guide in both of its languages, since the student who meets it may read only one.
 #pragma once
 
+// clang-format off
 // std::from_chars for integers came in GCC 8 and in Visual Studio 2017 15.7 (MSVC 19.14).
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 8
-#error "pila needs GCC 8 or later, for std::from_chars (see README.md)"
+#error "pila needs GCC 8 or later, for std::from_chars (see BUILDING.md; in italiano: COMPILARE.md)"
 #elif defined(_MSC_VER) && _MSC_VER < 1914
-#error "pila needs Visual Studio 2017 15.7 (MSVC 19.14) or later, for std::from_chars"
+#error "pila needs Visual Studio 2017 15.7 (MSVC 19.14) or later, for std::from_chars (see BUILDING.md; in italiano: COMPILARE.md)"
 // MSVC keeps __cplusplus at 199711L unless given /Zc:__cplusplus; _MSVC_LANG tells its mode.
 #elif defined(_MSVC_LANG) ? _MSVC_LANG < 201703L : __cplusplus < 201703L
-// clang-format off
-#error "pila needs C++17: compile with -std=c++17 (g++, clang++) or /std:c++17 (cl); in an IDE, add it to the project's compiler options (see README.md)"
-// clang-format on
+#error "pila needs C++17: compile with -std=c++17 (g++, clang++) or /std:c++17 (cl); in an IDE, add it to the project's compiler options (see BUILDING.md; in italiano: COMPILARE.md)"
 #endif
+// clang-format on
