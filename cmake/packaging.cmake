@@ -40,9 +40,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive stack of integers, with a men
 set(CPACK_PACKAGE_DESCRIPTION
   "pila keeps a last-in, first-out stack of signed 32-bit integers, which the
 user changes by choosing from a numbered menu in Italian: push a number, pop
-the top of the stack and print it, pop and print every number, or exit. It reads
-its answers from standard input, so a script can drive it as well as a person
-at a terminal.")
+the top of the stack and print it, pop and print every number, or exit. It
+reads its answers from standard input, so a script can drive it as well as a
+person at a terminal.")
 set(CPACK_STRIP_FILES ON)
 if(CMAKE_STRIP)
   set(CPACK_PILA_STRIP "${CMAKE_STRIP}")
