@@ -1,6 +1,6 @@
 # The Windows download: `cpack -G ZIP` makes pila-<version>-win64.zip, a folder of pila.exe,
-# stripped of the static runtime's debug sections, its licence, and a few lines on using it in
-# Italian and in English.
+# stripped of the static runtime's debug sections, its licence, a few lines on using it in
+# Italian and in English, and the manual pages as text in both languages.
 
 # Text files with Windows' line ends, which every editor there shows right. UTF8_BOM is for a
 # text that is not plain ASCII: without a byte order mark, older Notepads read UTF-8 in the
@@ -21,6 +21,27 @@ endfunction()
 pila_install_windows_text(LICENSE LICENSE.txt)
 pila_install_windows_text(packaging/LEGGIMI-windows.txt.in LEGGIMI.txt UTF8_BOM)
 pila_install_windows_text(packaging/README-windows.txt.in README.txt)
+
+# The manual pages as text, MANUAL.txt and MANUALE.txt, made from the pages at every build that
+# follows a change to them, so that they cannot fall behind. mandoc is on the Linux that cross-builds
+# the zip; a build on Windows itself (Visual Studio) has none, and goes on without them.
+find_program(PILA_MANDOC mandoc)
+if(PILA_MANDOC)
+  set(manuals ${PROJECT_BINARY_DIR}/MANUAL.txt ${PROJECT_BINARY_DIR}/MANUALE.txt)
+  add_custom_command(
+    OUTPUT ${manuals}
+    COMMAND ${CMAKE_COMMAND} -D MANDOC=${PILA_MANDOC} -D OUTPUT_DIR=${PROJECT_BINARY_DIR}
+      -P ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/pila.1 ${PROJECT_SOURCE_DIR}/man/it/pila.1
+      ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
+    COMMENT "Making the manual pages into MANUAL.txt and MANUALE.txt"
+    VERBATIM)
+  add_custom_target(pila_manuals ALL DEPENDS ${manuals})
+  install(FILES ${manuals} DESTINATION .)
+else()
+  message(STATUS "mandoc was not found: the zip will hold no MANUAL.txt or MANUALE.txt "
+    "(the same texts are in man/MANUAL.txt and man/it/MANUALE.txt)")
+endif()
 
 set(CPACK_PACKAGE_VENDOR "The pila authors")
 set(CPACK_GENERATOR ZIP)

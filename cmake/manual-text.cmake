@@ -1,0 +1,57 @@
+# The manual pages as plain text, for Windows, where there is no man: man/pila.1 as MANUAL.txt
+# and man/it/pila.1 as MANUALE.txt. Run as a script, from any folder:
+#
+#   cmake -P cmake/manual-text.cmake                       rewrites man/MANUAL.txt and man/it/MANUALE.txt
+#   cmake -D OUTPUT_DIR=FOLDER -P cmake/manual-text.cmake  writes both into FOLDER instead
+#
+# The copies in man/ are for whoever builds in an IDE and has no zip; the zip's are made by the
+# build (packaging-windows.cmake), so both are the same bytes whenever the pages are unchanged.
+# Needs mandoc (Debian's package mandoc); MANDOC may name it.
+cmake_minimum_required(VERSION 3.20)
+get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+if(NOT MANDOC)
+  find_program(MANDOC mandoc)
+endif()
+if(NOT MANDOC)
+  message(FATAL_ERROR "mandoc was not found: it makes the manual pages into text (on Debian: apt-get install mandoc)")
+endif()
+
+# Usage: manual_text PAGE ENCODING OUTPUT: PAGE rendered by mandoc in ENCODING (ascii or utf8),
+# written to OUTPUT with Windows' line ends, and with a UTF-8 byte order mark if not plain ASCII.
+function(manual_text page encoding output)
+  execute_process(
+    COMMAND ${MANDOC} -T ${encoding} -O width=78 ${source_dir}/${page}
+    OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "mandoc could not render ${page}")
+  endif()
+  # mandoc makes bold and underlined letters by overstriking: a letter or _, a backspace, then the
+  # letter. Editors show the backspaces as junk, so only the letter is kept. A letter outside
+  # ASCII is a lead byte and its continuation bytes.
+  string(ASCII 8 backspace)
+  string(ASCII 128 continuation_first)
+  string(ASCII 191 continuation_last)
+  string(ASCII 192 lead_first)
+  string(ASCII 255 byte_last)
+  string(REGEX REPLACE
+    "([^${continuation_first}-${byte_last}]|[${lead_first}-${byte_last}][${continuation_first}-${continuation_last}]+)${backspace}"
+    "" text "${text}")
+  # The pages keep the words of a quoted prompt together with no-break spaces; in a text file a
+  # plain space reads the same, and copies as the one that pila prints.
+  string(ASCII 194 160 no_break_space)
+  string(REPLACE "${no_break_space}" " " text "${text}")
+  string(REPLACE "\n" "\r\n" text "${text}")
+  if(text MATCHES "[${continuation_first}-${byte_last}]")
+    string(ASCII 239 187 191 bom)
+    string(PREPEND text "${bom}")
+  endif()
+  file(WRITE ${output} "${text}")
+endfunction()
+
+if(OUTPUT_DIR)
+  manual_text(man/pila.1 ascii ${OUTPUT_DIR}/MANUAL.txt)
+  manual_text(man/it/pila.1 utf8 ${OUTPUT_DIR}/MANUALE.txt)
+else()
+  manual_text(man/pila.1 ascii ${source_dir}/man/MANUAL.txt)
+  manual_text(man/it/pila.1 utf8 ${source_dir}/man/it/MANUALE.txt)
+endif()
