@@ -66,13 +66,19 @@ def run(pila, answers):
 
 
 def typed(lines, prompts_):
-    """The answers typed in a terminal session, and how each line shows without them."""
+    """The answers typed in a terminal session. A line that starts with something close to a
+    prompt, as an old copy of one, still gives its last word as an answer, so that the diff
+    shows the prompt that changed rather than every line after it."""
     answers = []
     for line in lines:
-        for prompt in prompts_:
-            if line.startswith(prompt) and len(line) > len(prompt):
-                answers.append(line[len(prompt):])
-                break
+        prompt = next((p for p in prompts_ if line.startswith(p) and len(line) > len(p)), None)
+        if prompt:
+            answers.append(line[len(prompt):])
+        elif " " in line.strip():
+            before, answer = line.rsplit(" ", 1)
+            if answer and any(difflib.SequenceMatcher(None, before + " ", p).ratio() >= 0.7
+                              for p in prompts_):
+                answers.append(answer)
     return answers
 
 
