@@ -60,8 +60,8 @@ def check_quotes(flat, strings, troubles):
 def check_every(flat, strings, troubles):
     for s in strings:
         if s.words not in flat.text:
-            troubles.append(f"{flat.path}: nowhere says '{s.words}', which pila prints "
-                            f"({s.where}); this text quotes every string that pila prints")
+            troubles.append(f"{flat.path}: does not quote '{s.words}', which pila prints "
+                            f"({s.where}); this text must quote every string that pila prints")
 
 
 def normal(gloss):
@@ -91,8 +91,11 @@ def check_glosses(flats, strings, troubles):
             seen += [(where(flat, offset, gloss), gloss) for offset, gloss in found]
         for place, gloss in seen[1:]:
             if normal(gloss) != normal(seen[0][1]):
+                # mdoc drops a word that is the name of one of its macros, as No or Ns.
+                hint = (" (a word that mdoc takes for a macro, such as No, vanishes from a page "
+                        "unless written \\&No)" if re.search(r"\.[1-9]:", place) else "")
                 troubles.append(f"{place}: glosses '{s.words}' as ({gloss}), but {seen[0][0]} "
-                                f"as ({seen[0][1]}): make them say the same")
+                                f"as ({seen[0][1]}): make them say the same{hint}")
 
 
 def main():

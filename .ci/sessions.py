@@ -132,8 +132,8 @@ def check_session(pila, path, start, command, lines, cmd_prompt, prompts_):
         raise Trouble(f"{name} is not one that CI can run: see .ci/sessions.py")
     if expected != actual:
         raise Trouble(differs(path, start + 1, expected, actual, command) +
-                      f"\n{name} is not what pila prints: make the text show what the lines "
-                      "marked + show, or mend pila")
+                      f"\n{name} is not what pila prints: update the text to match the lines "
+                      "marked +, or fix pila")
     if status != 0 or errors:
         raise Trouble(f"{name}: pila ended with status {status} and wrote {errors!r} to standard "
                       "error, where 0 and nothing are expected")
