@@ -24,7 +24,8 @@ pila_install_windows_text(packaging/README-windows.txt.in README.txt)
 
 # The manual pages as text, MANUAL.txt and MANUALE.txt, made from the pages at every build that
 # follows a change to them, so that they cannot fall behind. mandoc is on the Linux that cross-builds
-# the zip; a build on Windows itself (Visual Studio) has none, and goes on without them.
+# the zip; a build on Windows itself (Visual Studio) has none, and takes the copies kept in man/,
+# which CI checks against a fresh render, so that the zip's notes never name a file it lacks.
 find_program(PILA_MANDOC mandoc)
 if(PILA_MANDOC)
   set(manuals ${PROJECT_BINARY_DIR}/MANUAL.txt ${PROJECT_BINARY_DIR}/MANUALE.txt)
@@ -37,11 +38,11 @@ if(PILA_MANDOC)
     COMMENT "Making the manual pages into MANUAL.txt and MANUALE.txt"
     VERBATIM)
   add_custom_target(pila_manuals ALL DEPENDS ${manuals})
-  install(FILES ${manuals} DESTINATION .)
 else()
-  message(STATUS "mandoc was not found: the zip will hold no MANUAL.txt or MANUALE.txt "
-    "(the same texts are in man/MANUAL.txt and man/it/MANUALE.txt)")
+  message(STATUS "mandoc was not found: the zip takes man/MANUAL.txt and man/it/MANUALE.txt as they are")
+  set(manuals ${PROJECT_SOURCE_DIR}/man/MANUAL.txt ${PROJECT_SOURCE_DIR}/man/it/MANUALE.txt)
 endif()
+install(FILES ${manuals} DESTINATION .)
 
 set(CPACK_PACKAGE_VENDOR "The pila authors")
 set(CPACK_GENERATOR ZIP)
