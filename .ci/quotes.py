@@ -31,16 +31,16 @@ CLOSE = 0.7
 SHORTEST = 8
 
 
-def kind(path):
-    if path.endswith(".md"):
+def kind(flat):
+    if flat.path.endswith(".md"):
         return ".md"
-    return "page" if re.search(r"\.[1-9]$", path) else "text"
+    return "page" if flat.rendered else "text"
 
 
 def quotes(flat):
     """(offset, quoted text) for every quote of the text, in its reader's quotation marks."""
     found = []
-    for opening, closing in QUOTES[kind(flat.path)]:
+    for opening, closing in QUOTES[kind(flat)]:
         pattern = re.escape(opening) + "([^" + re.escape(closing) + "]+)" + re.escape(closing)
         found += [(m.start(), m.group(1).strip()) for m in re.finditer(pattern, flat.text)]
     return sorted(found)
@@ -88,12 +88,12 @@ def check_glosses(flats, strings, troubles):
             found = glosses(flat, s)
             if not found and index < 2:
                 troubles.append(f"{flat.path}: does not gloss '{s.words}' in English")
-            seen += [(where(flat, offset, gloss), gloss) for offset, gloss in found]
-        for place, gloss in seen[1:]:
+            seen += [(where(flat, offset, gloss), gloss, flat.rendered) for offset, gloss in found]
+        for place, gloss, in_page in seen[1:]:
             if normal(gloss) != normal(seen[0][1]):
                 # mdoc drops a word that is the name of one of its macros, as No or Ns.
                 hint = (" (a word that mdoc takes for a macro, such as No, vanishes from a page "
-                        "unless written \\&No)" if re.search(r"\.[1-9]:", place) else "")
+                        "unless written \\&No)" if in_page else "")
                 troubles.append(f"{place}: glosses '{s.words}' as ({gloss}), but {seen[0][0]} "
                                 f"as ({seen[0][1]}): make them say the same{hint}")
 

@@ -65,13 +65,23 @@ def run(pila, answers):
     return result.stdout.decode(errors="replace"), result.returncode, result.stderr
 
 
+def is_typed(command, cmd_prompt):
+    """Whether a session is typed at a terminal, each answer after its prompt."""
+    return cmd_prompt is None and re.fullmatch(r"(build/)?pila", command) is not None
+
+
+def prompt_of(line, prompts_):
+    """The prompt that a line of a typed session starts with, an answer after it; or None."""
+    return next((p for p in prompts_ if line.startswith(p) and len(line) > len(p)), None)
+
+
 def typed(lines, prompts_):
     """The answers typed in a terminal session. A line that starts with something close to a
     prompt, as an old copy of one, still gives its last word as an answer, so that the diff
     shows the prompt that changed rather than every line after it."""
     answers = []
     for line in lines:
-        prompt = next((p for p in prompts_ if line.startswith(p) and len(line) > len(p)), None)
+        prompt = prompt_of(line, prompts_)
         if prompt:
             answers.append(line[len(prompt):])
         elif " " in line.strip():
@@ -112,7 +122,7 @@ def differs(path, start, expected, actual, what):
 def check_session(pila, path, start, command, lines, cmd_prompt, prompts_):
     name = f"{path}:{start}: the session '{command}'"
     echo = ECHO.match(command)
-    if cmd_prompt is None and re.fullmatch(r"(build/)?pila", command):
+    if is_typed(command, cmd_prompt):
         answers = typed(lines, prompts_)
         if not answers:
             raise Trouble(f"{name} answers none of pila's prompts "
@@ -143,9 +153,10 @@ def check(pila, texts):
     prompts_ = prompts()
     required = texts[:texts.index("--optional")] if "--optional" in texts else texts
     texts = [t for t in texts if t != "--optional"]
-    troubles = []
+    troubles, count = [], 0
     for path in texts:
         found = sessions(path)
+        count += len(found)
         if not found and path in required:
             troubles.append(f"{path} shows no session")
         for session in found:
@@ -155,20 +166,17 @@ def check(pila, texts):
                 troubles.append(str(trouble))
     if troubles:
         raise Trouble("\n\n".join(troubles))
-    print(f"{sum(len(sessions(p)) for p in texts)} sessions in {len(texts)} texts: as pila prints them")
+    print(f"{count} sessions in {len(texts)} texts: as pila prints them")
 
 
 def reference(path, answers_file, expected_file):
     prompts_ = prompts()
     for start, command, lines, cmd_prompt in sessions(path):
-        if cmd_prompt is None and re.fullmatch(r"(build/)?pila", command):
+        if is_typed(command, cmd_prompt):
             answers = typed(lines, prompts_)
             if not answers:
                 raise Trouble(f"{path}:{start}: its first session answers none of pila's prompts")
-            expected = []
-            for line in lines:
-                prompt = next((p for p in prompts_ if line.startswith(p) and len(line) > len(p)), None)
-                expected.append(prompt if prompt else line + "\n")
+            expected = [prompt_of(line, prompts_) or line + "\n" for line in lines]
             pathlib.Path(answers_file).write_text("".join(a + "\n" for a in answers))
             pathlib.Path(expected_file).write_text("".join(expected))
             return

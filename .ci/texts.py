@@ -4,6 +4,7 @@ Shared by sessions.py and quotes.py. Every path is relative to the top of the pr
 the current folder.
 """
 
+import bisect
 import pathlib
 import re
 import subprocess
@@ -58,8 +59,8 @@ class Flat:
     """A text as its reader sees it, with every run of white space made one space, so that a
     quote wrapped over two lines is still one quote; line(offset) gives the line it came from."""
 
-    def __init__(self, path, lines):
-        self.path = path
+    def __init__(self, path, lines, rendered=False):
+        self.path, self.rendered = path, rendered
         self.source = pathlib.Path(path).read_text().splitlines()
         pieces, self.starts, self.numbers, length = [], [], [], 0
         for number, line in lines:
@@ -76,12 +77,8 @@ class Flat:
         self.text = "".join(pieces)
 
     def line(self, offset):
-        index = 0
-        for i, start in enumerate(self.starts):
-            if start > offset:
-                break
-            index = i
-        return self.numbers[index] if self.numbers else 1
+        index = bisect.bisect_right(self.starts, offset) - 1
+        return self.numbers[max(index, 0)] if self.numbers else 1
 
 
 def markdown(path):
@@ -101,15 +98,13 @@ def plain(path):
 
 def rendered(path):
     """A manual page as mandoc renders it, with bold and underlining taken out. Its lines are the
-    rendered ones; source_line() finds where a piece of it stands in the page's source."""
+    rendered ones; where() finds where a piece of it stands in the page's source."""
     result = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=78", path],
                             capture_output=True, text=True, check=False)
     if result.returncode not in (0, 1) or not result.stdout:
         raise Trouble(f"{path}: mandoc could not render it: {result.stderr.strip()}")
     text = re.sub(".\b", "", result.stdout)
-    flat = Flat(path, enumerate(text.splitlines(), 1))
-    flat.rendered = True
-    return flat
+    return Flat(path, enumerate(text.splitlines(), 1), rendered=True)
 
 
 def read(path):
@@ -122,7 +117,7 @@ def read(path):
 
 def where(flat, offset, piece):
     """path:line of what stands at offset, the page's source line for a rendered page."""
-    if not getattr(flat, "rendered", False):
+    if not flat.rendered:
         return f"{flat.path}:{flat.line(offset)}"
     words = piece.split()
     for count in range(min(len(words), 4), 0, -1):
