@@ -16,11 +16,29 @@ if(NOT MANDOC)
   message(FATAL_ERROR "mandoc was not found: it makes the manual pages into text (on Debian: apt-get install mandoc)")
 endif()
 
-# Usage: manual_text PAGE ENCODING OUTPUT: PAGE rendered by mandoc in ENCODING (ascii or utf8),
-# written to OUTPUT with Windows' line ends, and with a UTF-8 byte order mark if not plain ASCII.
-function(manual_text page encoding output)
+# A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
+set(note_en [[
+This is pila's manual page, as text for Windows. On Windows the program is
+pila.exe, also where the page says pila (as in SYNOPSIS). To tell pila that
+there are no more answers, press Control-Z and then Enter. These parts hold
+on Linux only: what the page says of Control-D, the signals in EXIT STATUS
+(with $?, PIPESTATUS and fg), and the $ in EXAMPLES, a Linux shell's prompt.
+]])
+set(note_it [[
+Questa è la pagina di manuale di pila, in formato testo per Windows. Su
+Windows il programma si chiama pila.exe, anche dove la pagina scrive pila
+(come in SINTASSI). Per dire a pila che le risposte sono finite, premi
+Ctrl+Z e poi Invio. Queste parti valgono solo per Linux: ciò che la pagina
+dice di Ctrl+D, i segnali di STATO DI USCITA (con $?, PIPESTATUS e fg) e
+il $ degli ESEMPI, che la shell di Linux mostra quando aspetta un comando.
+]])
+
+# Usage: manual_text PAGE NOTE OUTPUT: NOTE, then PAGE rendered by mandoc as UTF-8, written to
+# OUTPUT with Windows' line ends and a UTF-8 byte order mark, without which older Notepads read
+# UTF-8 in the system's own code page.
+function(manual_text page note output)
   execute_process(
-    COMMAND ${MANDOC} -T ${encoding} -O width=78 ${source_dir}/${page}
+    COMMAND ${MANDOC} -T utf8 -O width=78 ${source_dir}/${page}
     OUTPUT_VARIABLE text RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "mandoc could not render ${page}")
@@ -40,18 +58,16 @@ function(manual_text page encoding output)
   # plain space reads the same, and copies as the one that pila prints.
   string(ASCII 194 160 no_break_space)
   string(REPLACE "${no_break_space}" " " text "${text}")
+  string(PREPEND text "${note}\n")
   string(REPLACE "\n" "\r\n" text "${text}")
-  if(text MATCHES "[${continuation_first}-${byte_last}]")
-    string(ASCII 239 187 191 bom)
-    string(PREPEND text "${bom}")
-  endif()
-  file(WRITE ${output} "${text}")
+  string(ASCII 239 187 191 bom)
+  file(WRITE ${output} "${bom}${text}")
 endfunction()
 
 if(OUTPUT_DIR)
-  manual_text(man/pila.1 ascii ${OUTPUT_DIR}/MANUAL.txt)
-  manual_text(man/it/pila.1 utf8 ${OUTPUT_DIR}/MANUALE.txt)
+  manual_text(man/pila.1 "${note_en}" ${OUTPUT_DIR}/MANUAL.txt)
+  manual_text(man/it/pila.1 "${note_it}" ${OUTPUT_DIR}/MANUALE.txt)
 else()
-  manual_text(man/pila.1 ascii ${source_dir}/man/MANUAL.txt)
-  manual_text(man/it/pila.1 utf8 ${source_dir}/man/it/MANUALE.txt)
+  manual_text(man/pila.1 "${note_en}" ${source_dir}/man/MANUAL.txt)
+  manual_text(man/it/pila.1 "${note_it}" ${source_dir}/man/it/MANUALE.txt)
 endif()
