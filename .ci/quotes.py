@@ -46,56 +46,101 @@ def quotes(flat):
     return sorted(found)
 
 
-def check_quotes(flat, strings, troubles):
+def stale_quotes(flat, strings):
+    """(offset, quoted text, the string it is an old copy of) for each quote of the text that
+    comes close to a string that pila prints but is not that string or a part of it."""
+    found = []
     for offset, quoted in quotes(flat):
         # A single word is a name, as of a function, never a copy of a line or a prompt.
         if len(quoted) < SHORTEST or " " not in quoted or any(quoted in s.words or s.words in quoted for s in strings):
             continue
         nearest = max(strings, key=lambda s: difflib.SequenceMatcher(None, quoted, s.words).ratio())
         if difflib.SequenceMatcher(None, quoted, nearest.words).ratio() >= CLOSE:
-            troubles.append(f"{where(flat, offset, quoted)}: quotes '{quoted}', which pila does not "
-                            f"print; it prints '{nearest.words}' ({nearest.where})")
+            found.append((offset, quoted, nearest))
+    return found
 
 
-def check_every(flat, strings, troubles):
+def check_quotes(flat, stale, troubles):
+    for offset, quoted, nearest in stale:
+        troubles.add(flat, offset, quoted,
+                     f"quotes '{quoted}', which pila does not print; it now prints "
+                     f"'{nearest.words}' ({nearest.where})")
+
+
+def check_every(flat, strings, stale, troubles):
+    # Where the text quotes an old copy of the string, that quote is the one fault to mend.
+    copied = {id(nearest) for _, _, nearest in stale}
     for s in strings:
-        if s.words not in flat.text:
-            troubles.append(f"{flat.path}: does not quote '{s.words}', which pila prints "
-                            f"({s.where}); this text must quote every string that pila prints")
+        if s.words not in flat.text and id(s) not in copied:
+            troubles.add(flat, None, None,
+                         f"does not quote '{s.words}', which pila prints ({s.where}); this text "
+                         "must quote every string that pila prints")
 
 
 def normal(gloss):
     return " ".join(re.sub(r"[^\w\s]", " ", gloss.lower()).split())
 
 
-def glosses(flat, s):
-    """(offset, gloss) for each gloss of s: in brackets after its quote, in the next cell of a
-    table, or after its name and a colon in brackets, as (Aggiungi un dato: add a number)."""
+def glosses(flat, s, copies):
+    """(offset, gloss) for each gloss of s, or of an old copy of it that the text quotes: in
+    brackets after its quote, in the next cell of a table, or after its name and a colon in
+    brackets, as (Aggiungi un dato: add a number)."""
     found = []
     after = r"\s*[`\"”’»]?\s*(?:\(([^()]*)\)|\|\s*([^|]+?)\s*\|)"
-    for match in re.finditer(re.escape(s.words) + after, flat.text):
-        found.append((match.start(), (match.group(1) or match.group(2)).strip()))
-    name = re.sub(r"^\d+\.\s*", "", s.words)
-    for match in re.finditer(r"\(" + re.escape(name) + r":\s*([^()]*)\)", flat.text):
-        found.append((match.start(), match.group(1).strip()))
-    return [(offset, gloss.strip('"“”')) for offset, gloss in found]
+    for words in dict.fromkeys([s.words] + copies):
+        for match in re.finditer(re.escape(words) + after, flat.text):
+            found.append((match.start(), (match.group(1) or match.group(2)).strip()))
+        name = re.sub(r"^\d+\.\s*", "", words)
+        for match in re.finditer(r"\(" + re.escape(name) + r":\s*([^()]*)\)", flat.text):
+            found.append((match.start(), match.group(1).strip()))
+    return sorted((offset, gloss.strip('"“”')) for offset, gloss in found)
 
 
-def check_glosses(flats, strings, troubles):
+def check_glosses(flats, strings, stale, troubles):
     for s in strings:
         seen = []
         for index, flat in enumerate(flats):
-            found = glosses(flat, s)
+            copies = [quoted for _, quoted, nearest in stale[flat.path] if nearest is s]
+            found = glosses(flat, s, copies)
             if not found and index < 2:
-                troubles.append(f"{flat.path}: does not gloss '{s.words}' in English")
-            seen += [(where(flat, offset, gloss), gloss, flat.rendered) for offset, gloss in found]
-        for place, gloss, in_page in seen[1:]:
-            if normal(gloss) != normal(seen[0][1]):
+                troubles.add(flat, None, None, f"does not gloss '{s.words}' in English")
+            seen += [(flat, offset, gloss) for offset, gloss in found]
+        if not seen:
+            continue
+        first = where(seen[0][0], seen[0][1], seen[0][2])
+        for flat, offset, gloss in seen[1:]:
+            if normal(gloss) != normal(seen[0][2]):
                 # mdoc drops a word that is the name of one of its macros, as No or Ns.
                 hint = (" (a word that mdoc takes for a macro, such as No, vanishes from a page "
-                        "unless written \\&No)" if in_page else "")
-                troubles.append(f"{place}: glosses '{s.words}' as ({gloss}), but {seen[0][0]} "
-                                f"as ({seen[0][1]}): make them say the same{hint}")
+                        "unless written \\&No)" if flat.rendered else "")
+                troubles.add(flat, offset, gloss,
+                             f"glosses '{s.words}' as ({gloss}), but {first} as ({seen[0][2]}): "
+                             f"make them say the same{hint}")
+
+
+class Troubles:
+    """The faults found, each said once, in the order of the texts as given and of their lines,
+    so that the first to mend comes first; a text's faults that stand at no line come after the
+    others."""
+
+    def __init__(self, paths):
+        self.order = {path: index for index, path in enumerate(dict.fromkeys(paths))}
+        self.found = {}
+
+    def add(self, flat, offset, piece, message):
+        if offset is None:
+            key, place = (self.order[flat.path], 1, 0), flat.path
+        else:
+            place = where(flat, offset, piece)
+            line = re.search(r"(\d+)(?: as rendered\))?$", place)
+            key = (self.order[flat.path], 0, int(line.group(1)) if line else 0)
+        self.found.setdefault(f"{place}: {message}", key)
+
+    def __bool__(self):
+        return bool(self.found)
+
+    def __str__(self):
+        return "\n".join(sorted(self.found, key=self.found.get))
 
 
 def main():
@@ -108,15 +153,18 @@ def main():
         else:
             current.append(argument)
     strings = printed_strings()
-    troubles = []
-    read_texts = {path: read(path) for group in groups.values() for path in group}
+    paths = groups["--every"] + groups["--some"] + groups["--glossed"]
+    troubles = Troubles(paths)
+    read_texts = {path: read(path) for path in paths}
+    stale = {path: [] for path in read_texts}
     for path in groups["--every"] + groups["--some"]:
-        check_quotes(read_texts[path], strings, troubles)
+        stale[path] = stale_quotes(read_texts[path], strings)
+        check_quotes(read_texts[path], stale[path], troubles)
     for path in groups["--every"]:
-        check_every(read_texts[path], strings, troubles)
-    check_glosses([read_texts[p] for p in groups["--glossed"]], strings, troubles)
+        check_every(read_texts[path], strings, stale[path], troubles)
+    check_glosses([read_texts[p] for p in groups["--glossed"]], strings, stale, troubles)
     if troubles:
-        raise Trouble("\n".join(dict.fromkeys(troubles)))
+        raise Trouble(str(troubles))
     print(f"{len(strings)} strings that pila prints, as {len(read_texts)} texts quote and gloss them")
 
 
