@@ -67,14 +67,18 @@ def check_quotes(flat, stale, troubles):
                      f"'{nearest.words}' ({nearest.where})")
 
 
-def check_every(flat, strings, stale, troubles):
+def check_every(flat, strings, stale, glossed, troubles):
+    """Names each string that the text does not quote, and returns them, so that a text that
+    glosses the strings is not told apart that it does not gloss them."""
     # Where the text quotes an old copy of the string, that quote is the one fault to mend.
     copied = {id(nearest) for _, _, nearest in stale}
-    for s in strings:
-        if s.words not in flat.text and id(s) not in copied:
-            troubles.add(flat, None, None,
-                         f"does not quote '{s.words}', which pila prints ({s.where}); this text "
-                         "must quote every string that pila prints")
+    missing = [s for s in strings if s.words not in flat.text and id(s) not in copied]
+    for s in missing:
+        troubles.add(flat, None, None,
+                     f"does not quote '{s.words}', which pila prints ({s.where}); this text "
+                     "must quote every string that pila prints" +
+                     (", and gloss it in English" if glossed else ""))
+    return {id(s) for s in missing}
 
 
 def normal(gloss):
@@ -96,13 +100,13 @@ def glosses(flat, s, copies):
     return sorted((offset, gloss.strip('"“”')) for offset, gloss in found)
 
 
-def check_glosses(flats, strings, stale, troubles):
+def check_glosses(flats, strings, stale, missing, troubles):
     for s in strings:
         seen = []
         for index, flat in enumerate(flats):
             copies = [quoted for _, quoted, nearest in stale[flat.path] if nearest is s]
             found = glosses(flat, s, copies)
-            if not found and index < 2:
+            if not found and index < 2 and id(s) not in missing[flat.path]:
                 troubles.add(flat, None, None, f"does not gloss '{s.words}' in English")
             seen += [(flat, offset, gloss) for offset, gloss in found]
         if not seen:
@@ -157,12 +161,14 @@ def main():
     troubles = Troubles(paths)
     read_texts = {path: read(path) for path in paths}
     stale = {path: [] for path in read_texts}
+    missing = {path: set() for path in read_texts}
     for path in groups["--every"] + groups["--some"]:
         stale[path] = stale_quotes(read_texts[path], strings)
         check_quotes(read_texts[path], stale[path], troubles)
     for path in groups["--every"]:
-        check_every(read_texts[path], strings, stale[path], troubles)
-    check_glosses([read_texts[p] for p in groups["--glossed"]], strings, stale, troubles)
+        missing[path] = check_every(read_texts[path], strings, stale[path],
+                                    path in groups["--glossed"], troubles)
+    check_glosses([read_texts[p] for p in groups["--glossed"]], strings, stale, missing, troubles)
     if troubles:
         raise Trouble(str(troubles))
     print(f"{len(strings)} strings that pila prints, as {len(read_texts)} texts quote and gloss them")
