@@ -1,9 +1,13 @@
 """The sessions that the texts show, run against pila.
 
 Usage:
-  sessions.py check PILA TEXT... [--optional TEXT...]
+  sessions.py check PILA [TEXT... [--optional TEXT...]]
                                         every session of each TEXT, against the program PILA;
-                                        a TEXT before --optional must show one at least
+                                        a TEXT before --optional must show one at least (without
+                                        TEXT, the texts that CI checks)
+  sessions.py update PILA [TEXT...]     rewrites each session of each TEXT that is not what PILA
+                                        prints with what it prints, and names each TEXT changed
+                                        (without TEXT, the texts that CI checks)
   sessions.py reference TEXT ANSWERS EXPECTED
                                         TEXT's first session: the answers typed, one a line, and
                                         the bytes that pila must print for them
@@ -15,7 +19,9 @@ starts pila:
                                    shell's prompt $ follows pila's last prompt;
   C:\\...>echo ANSWERS | pila.exe  the same in Windows' Command Prompt, whose own prompt comes
                                    back on a line of its own.
-Blanks at the ends of lines are not compared in the piped ones, since Markdown and roff drop them.
+Blanks at the ends of lines are not compared in the piped ones, since Markdown and roff drop them,
+and not written there either. A page's lines are read and written with roff's escapes: a backslash
+as \\e, and \\& before a line that starts with . or ', which roff would take for a request.
 """
 
 import difflib
@@ -28,6 +34,24 @@ from texts import Trouble, fail_on_trouble, prompts
 
 CMD_PROMPT = re.compile(r"^([A-Za-z]:\\[^>]*>)(.*)$")
 ECHO = re.compile(r"^echo ([-+0-9 ]+?) ?\| (build/)?pila(\.exe)?$")
+# The texts that CI checks, and those of them that must show a session.
+TEXTS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1", "BUILDING.md", "COMPILARE.md"]
+REQUIRED = TEXTS[:4]
+UPDATE = "bash .ci/update-texts"
+
+
+def is_page(path):
+    return re.search(r"\.[1-9]$", path) is not None
+
+
+def from_roff(line):
+    """A line of a page's literal block as its reader sees it."""
+    return re.sub(r"\\(&|e|\\|-)", lambda m: {"&": "", "-": "-"}.get(m.group(1), "\\"), line)
+
+
+def to_roff(line):
+    line = line.replace("\\", "\\e")
+    return "\\&" + line if line.startswith((".", "'")) else line
 
 
 def blocks(path):
@@ -45,17 +69,43 @@ def blocks(path):
     return found
 
 
+class Session:
+    """A block of a text that starts pila: start is the line of its command, lines the source
+    lines after that, and cmd_prompt the Command Prompt's own prompt for a cmd session."""
+
+    def __init__(self, path, start, command, lines, cmd_prompt):
+        self.path, self.start, self.command = path, start, command
+        self.lines, self.cmd_prompt = lines, cmd_prompt
+        self.name = f"{path}:{start}: the session '{command}'"
+
+    @property
+    def typed(self):
+        """Whether it is typed at a terminal, each answer after its prompt."""
+        return self.cmd_prompt is None and re.fullmatch(r"(build/)?pila", self.command) is not None
+
+    @property
+    def seen(self):
+        """The lines after the command as the reader sees them; blanks at their ends dropped in a
+        piped one."""
+        lines = [from_roff(line) for line in self.lines] if is_page(self.path) else self.lines
+        return lines if self.typed else [line.rstrip() for line in lines]
+
+    def written(self, shown):
+        """The source lines that show the lines shown, as this text writes them."""
+        return [to_roff(line) for line in shown] if is_page(self.path) else list(shown)
+
+
 def sessions(path):
-    """The blocks that start pila: (first line, command, the lines after it, cmd's prompt)."""
+    """The sessions of a text."""
     found = []
     for start, lines in blocks(path):
         if not lines:
             continue
         cmd = CMD_PROMPT.match(lines[0])
         if lines[0].startswith("$ "):
-            found.append((start, lines[0][2:], lines[1:], None))
+            found.append(Session(path, start, lines[0][2:], lines[1:], None))
         elif cmd:
-            found.append((start, cmd.group(2), lines[1:], cmd.group(1)))
+            found.append(Session(path, start, cmd.group(2), lines[1:], cmd.group(1)))
     return found
 
 
@@ -63,11 +113,6 @@ def run(pila, answers):
     result = subprocess.run([pila], input=answers.encode(), capture_output=True, timeout=20,
                             check=False)
     return result.stdout.decode(errors="replace"), result.returncode, result.stderr
-
-
-def is_typed(command, cmd_prompt):
-    """Whether a session is typed at a terminal, each answer after its prompt."""
-    return cmd_prompt is None and re.fullmatch(r"(build/)?pila", command) is not None
 
 
 def prompt_of(line, prompts_):
@@ -119,40 +164,52 @@ def differs(path, start, expected, actual, what):
     return "\n".join(out)
 
 
-def check_session(pila, path, start, command, lines, cmd_prompt, prompts_):
-    name = f"{path}:{start}: the session '{command}'"
-    echo = ECHO.match(command)
-    if is_typed(command, cmd_prompt):
-        answers = typed(lines, prompts_)
+def shown(pila, session, prompts_):
+    """The lines that the session should show after its command, for its own answers, as pila
+    prints them. pila must end with status 0 and write nothing to standard error."""
+    echo = ECHO.match(session.command)
+    if session.typed:
+        answers = typed(session.seen, prompts_)
         if not answers:
-            raise Trouble(f"{name} answers none of pila's prompts "
+            raise Trouble(f"{session.name} answers none of pila's prompts "
                           f"({', '.join(repr(p) for p in prompts_)}): is a prompt out of date?")
         output, status, errors = run(pila, "".join(a + "\n" for a in answers))
-        expected = lines
-        actual = echoed(output, answers, prompts_).split("\n")
-        if actual and actual[-1] == "":
-            actual.pop()
-    elif echo and (echo.group(3) is None) == (cmd_prompt is None):
+        lines = echoed(output, answers, prompts_).split("\n")
+        if lines and lines[-1] == "":
+            lines.pop()
+    elif echo and (echo.group(3) is None) == (session.cmd_prompt is None):
         output, status, errors = run(pila, echo.group(1) + "\n")
         # Windows' cmd starts its own prompt on a new line; a shell's follows pila's last prompt.
-        shown = output + ("\n" + cmd_prompt if cmd_prompt else "$")
-        expected = [line.rstrip() for line in lines]
-        actual = [line.rstrip() for line in shown.split("\n")]
+        output += "\n" + session.cmd_prompt if session.cmd_prompt else "$"
+        lines = [line.rstrip() for line in output.split("\n")]
     else:
-        raise Trouble(f"{name} is not one that CI can run: see .ci/sessions.py")
-    if expected != actual:
-        raise Trouble(differs(path, start + 1, expected, actual, command) +
-                      f"\n{name} is not what pila prints: update the text to match the lines "
-                      "marked +, or fix pila")
+        raise Trouble(f"{session.name} is not one that CI can run: see .ci/sessions.py")
     if status != 0 or errors:
-        raise Trouble(f"{name}: pila ended with status {status} and wrote {errors!r} to standard "
-                      "error, where 0 and nothing are expected")
+        raise Trouble(f"{session.name}: pila ended with status {status} and wrote {errors!r} to "
+                      "standard error, where 0 and nothing are expected")
+    return lines
 
 
-def check(pila, texts):
+def check_session(pila, session, prompts_):
+    lines = shown(pila, session, prompts_)
+    if session.seen != lines:
+        raise Trouble(differs(session.path, session.start + 1, session.seen, lines, session.command) +
+                      f"\n{session.name} is not what pila prints: run {UPDATE}, which rewrites it "
+                      "with the lines marked +, or fix pila")
+
+
+def texts_of(arguments):
+    """The texts named, and those of them that must show a session; the texts that CI checks
+    where none is named."""
+    if not arguments:
+        return TEXTS, REQUIRED
+    required = arguments[:arguments.index("--optional")] if "--optional" in arguments else arguments
+    return [t for t in arguments if t != "--optional"], required
+
+
+def check(pila, arguments):
     prompts_ = prompts()
-    required = texts[:texts.index("--optional")] if "--optional" in texts else texts
-    texts = [t for t in texts if t != "--optional"]
+    texts, required = texts_of(arguments)
     troubles, count = [], 0
     for path in texts:
         found = sessions(path)
@@ -161,7 +218,7 @@ def check(pila, texts):
             troubles.append(f"{path} shows no session")
         for session in found:
             try:
-                check_session(pila, path, *session, prompts_)
+                check_session(pila, session, prompts_)
             except Trouble as trouble:
                 troubles.append(str(trouble))
     if troubles:
@@ -169,14 +226,37 @@ def check(pila, texts):
     print(f"{count} sessions in {len(texts)} texts: as pila prints them")
 
 
+def update(pila, arguments):
+    """Rewrites each session that is not what pila prints, and nothing else of the text."""
+    prompts_ = prompts()
+    troubles = []
+    for path in texts_of(arguments)[0]:
+        source = pathlib.Path(path).read_text()
+        lines = source.split("\n")
+        # From the last session up, so that a block that grows moves none still to be rewritten.
+        for session in reversed(sessions(path)):
+            try:
+                new = shown(pila, session, prompts_)
+            except Trouble as trouble:
+                troubles.append(str(trouble))
+                continue
+            if session.seen != new:
+                lines[session.start:session.start + len(session.lines)] = session.written(new)
+        if "\n".join(lines) != source:
+            pathlib.Path(path).write_text("\n".join(lines))
+            print(path)
+    if troubles:
+        raise Trouble("\n".join(troubles) + "\nThese sessions are left as they were.")
+
+
 def reference(path, answers_file, expected_file):
     prompts_ = prompts()
-    for start, command, lines, cmd_prompt in sessions(path):
-        if is_typed(command, cmd_prompt):
-            answers = typed(lines, prompts_)
+    for session in sessions(path):
+        if session.typed:
+            answers = typed(session.seen, prompts_)
             if not answers:
-                raise Trouble(f"{path}:{start}: its first session answers none of pila's prompts")
-            expected = [prompt_of(line, prompts_) or line + "\n" for line in lines]
+                raise Trouble(f"{path}:{session.start}: its first session answers none of pila's prompts")
+            expected = [prompt_of(line, prompts_) or line + "\n" for line in session.seen]
             pathlib.Path(answers_file).write_text("".join(a + "\n" for a in answers))
             pathlib.Path(expected_file).write_text("".join(expected))
             return
@@ -184,8 +264,10 @@ def reference(path, answers_file, expected_file):
 
 
 def main():
-    if len(sys.argv) >= 4 and sys.argv[1] == "check":
+    if len(sys.argv) >= 3 and sys.argv[1] == "check":
         check(sys.argv[2], sys.argv[3:])
+    elif len(sys.argv) >= 3 and sys.argv[1] == "update":
+        update(sys.argv[2], sys.argv[3:])
     elif len(sys.argv) == 5 and sys.argv[1] == "reference":
         reference(*sys.argv[2:])
     else:
