@@ -50,8 +50,9 @@ SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\
 
 
 class Token:
-    def __init__(self, kind, text, line, value=None):
-        self.kind, self.text, self.line, self.value = kind, text, line, value
+    def __init__(self, kind, match, line, value=None):
+        self.kind, self.text, self.line, self.value = kind, match.group(), line, value
+        self.start, self.end = match.start(), match.end()
 
 
 def literal_value(match):
@@ -87,7 +88,7 @@ def tokens(path, source):
             raise Trouble(f"{path}:{line}: a comment that does not end")
         if kind not in ("space", "comment"):
             string = kind in ("raw", "string")
-            found.append(Token("string" if string else kind, match.group(), line,
+            found.append(Token("string" if string else kind, match, line,
                                literal_value(match) if string else None))
         line += match.group().count("\n")
     return found
@@ -177,7 +178,8 @@ def calls(path, source):
         if given is None and len(argument) == 1 and argument[0].kind == "name":
             given = named.get(argument[0].text)
         if given is None:
-            text = " ".join(t.text for t in argument)
+            # As written, on one line.
+            text = " ".join(source[toks[at + 1].end:toks[end].start].split())
             unreadable.append(f"{path}:{tok.line}: {tok.text}({text}): CI cannot read the string "
                               "that it prints; give it a literal, or a const or constexpr of this "
                               "file that holds one")

@@ -59,7 +59,7 @@ CASES = [
      []),
     ("a call that computes its string",
      'void A(int x) {\n  ScriviRiga(std::to_string(x));\n}',
-     "t.cpp:2: ScriviRiga(std :: to_string ( x ))"),
+     "t.cpp:2: ScriviRiga(std::to_string(x))"),
     ("a variable that is not constant",
      'std::string kVuota = "Pila vuota";\nvoid A() { ScriviRiga(kVuota); }',
      "t.cpp:2: ScriviRiga(kVuota)"),
