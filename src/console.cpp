@@ -77,7 +77,33 @@ bool SaltaMarcaUtf8() {
   return letti == 0 || letti == kMarca.size();
 }
 
-bool inizio_ingresso = true;  // nothing read yet: only there can the mark stand
+// Input is over or unreadable, so the dialogue ends here. failbit marks the end for
+// DialogoAperto, since skipping the last white space sets only eofbit.
+std::optional<int32_t> ChiudiDialogo() {
+  std::cin.setstate(std::ios_base::failbit);
+  ScriviRiga("");  // so that a terminal is not left on the prompt's line
+  return std::nullopt;
+}
+
+// An answer that is not a whole number: the user is told, and the rest of its line is dropped.
+std::optional<int32_t> RifiutaRisposta() {
+  // Checked before clear(), which would forget a failed read. An answer that a failed read cut
+  // short is not acted on, not even as a bad one: its end was never seen.
+  if (LetturaFallita()) {
+    return ChiudiDialogo();
+  }
+  // The end of input stays seen once met: where the bad answer ran up to it there is no rest
+  // of the line to drop, and reading for one would wait at a terminal for another Ctrl-D.
+  std::cin.clear(std::cin.rdstate() & std::ios_base::eofbit);
+  if (!std::cin.eof()) {
+    std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  if (LetturaFallita()) {  // the line was cut short, and the answer with it
+    return ChiudiDialogo();
+  }
+  ScriviRiga("Valore non valido");
+  return std::nullopt;
+}
 
 }  // namespace
 
@@ -85,33 +111,24 @@ std::optional<int32_t> LeggiNumero() {
   if (!std::cout) {
     return std::nullopt;  // nobody can see the dialogue, so nothing more is asked
   }
+  static bool inizio_ingresso = true;  // nothing read yet: only there can the mark stand
   // Part of a mark is a bad answer already begun: white space after it is no longer leading.
-  const bool marca_troncata = std::exchange(inizio_ingresso, false) && !SaltaMarcaUtf8();
+  if (std::exchange(inizio_ingresso, false) && !SaltaMarcaUtf8()) {
+    return RifiutaRisposta();
+  }
   // Skipping white space first keeps the end of input apart from a bad answer such as a lone "+".
-  const bool risposta = marca_troncata || (std::cin >> std::ws).good();
-  const std::optional<int32_t> numero = risposta && !marca_troncata ? LeggiCifre() : std::nullopt;
-  // Checked before clear(), which would forget a failed read.
-  if (risposta && !numero && !LetturaFallita()) {
-    // The end of input stays seen once met: where the bad answer ran up to it there is no rest
-    // of the line to drop, and reading for one would wait at a terminal for another Ctrl-D.
-    std::cin.clear(std::cin.rdstate() & std::ios_base::eofbit);
-    if (!std::cin.eof()) {
-      std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
+  if (!(std::cin >> std::ws).good()) {
+    return ChiudiDialogo();
   }
-  if (!risposta || LetturaFallita()) {
-    // Input is over or unreadable. An answer that a failed read cut short is not acted on: its
-    // end was never seen. failbit marks the end for DialogoAperto, since skipping the last white
-    // space sets only eofbit.
-    std::cin.setstate(std::ios_base::failbit);
-    ScriviRiga("");  // so that a terminal is not left on the prompt's line
-    return std::nullopt;
+  const std::optional<int32_t> numero = LeggiCifre();
+  if (!numero) {
+    return RifiutaRisposta();
   }
-  if (numero) {
-    return numero;
+  // An answer that a failed read cut short is not acted on: its digits might have gone on.
+  if (LetturaFallita()) {
+    return ChiudiDialogo();
   }
-  ScriviRiga("Valore non valido");
-  return std::nullopt;
+  return numero;
 }
 
 bool DialogoAperto() { return !std::cin.fail() && !std::cout.fail(); }
