@@ -64,7 +64,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Caso{"TroncataAllaFine", B.substr(0, 2), Unisci({M, V, M, "\n"})},
                     Caso{"DopoUnoSpazio", " " + B + "2\n4\n", Unisci({M, V, M})},
                     Caso{"Ripetuta", B + B + "2\n4\n", Unisci({M, V, M})},
-                    Caso{"AllAggiunta", "1\n" + B + "5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})}),
+                    Caso{"AllAggiunta", "1\n" + B + "5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})},
+                    // Right after an answer, with no blank between: a reader that looks for
+                    // the mark at every answer's start would skip it there.
+                    Caso{"DopoUnaRisposta", "2" + B + "4\n4\n", Unisci({M, kVuota, M, V, M})}),
     NomeCaso);
 
 }  // namespace
