@@ -147,7 +147,9 @@ TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
 TEST(RisposteLunghe, LetteInMemoriaCostante) {
   Avvio avvio;
   avvio.limite_memoria = LimiteStretto();  // where it cannot be set, the answers are still checked
-  constexpr size_t kLunghezza = 100'000'000;
+  // Sixteen times the margin: a reader that kept an answer's bytes would run out of room long
+  // before its end, and a longer answer would prove no more, only cost the suite time.
+  constexpr size_t kLunghezza = 16 * kMargine;
   const struct {
     const char* nome;
     std::string ingresso;
