@@ -5,6 +5,24 @@
 
 namespace {
 
+bool uscita_diversa = false;  // some output parted from what was expected
+
+// A string changed in pila fails dozens of tests, whose failures point here and at their cases,
+// never at tests/dialogo.h: once the tests are over, the run names it, once.
+class IndicaTestiAttesi : public testing::Environment {
+ public:
+  void TearDown() override {
+    if (uscita_diversa) {
+      std::fputs(
+          "The expected strings are spelled in tests/dialogo.h (kMenu, kDato, kVuota, "
+          "kNonValido, kMemoria): if pila's text changed on purpose, change them there.\n",
+          stdout);
+    }
+  }
+};
+
+testing::Environment* const kIndicazione = testing::AddGlobalTestEnvironment(new IndicaTestiAttesi);
+
 std::string Visibile(std::string_view testo) {
   std::string visibile;
   for (const char c : testo) {
@@ -35,6 +53,7 @@ testing::AssertionResult Uguali(std::string_view ottenuta, std::string_view atte
   if (ottenuta == attesa) {
     return testing::AssertionSuccess();
   }
+  uscita_diversa = true;
   const size_t dove = static_cast<size_t>(
       std::mismatch(ottenuta.begin(), ottenuta.begin() + std::min(ottenuta.size(), attesa.size()),
                     attesa.begin())
