@@ -86,7 +86,7 @@ bool LimiteImponibile() { return !kSanitizzato && std::ifstream("/proc/self/stat
 rlim_t SpazioIniziale() {
   Processo processo;
   const std::string& uscita = processo.AttendiUscita(M.size());
-  EXPECT_EQ(uscita, M) << "pila did not write its first menu";
+  EXPECT_TRUE(Uguali(uscita, M)) << "pila did not write its first menu";
   std::ifstream stato("/proc/" + std::to_string(processo.Pid()) + "/status");
   for (std::string riga; std::getline(stato, riga);) {
     if (riga.rfind("VmPeak:", 0) == 0) {
@@ -126,9 +126,14 @@ TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
 
   const std::string aggiunta = Unisci({M, D});
   const std::string rifiutata = Unisci({M, D, kMemoria});
-  const size_t primo_rifiuto = esito.uscita.find(kMemoria);
-  ASSERT_NE(primo_rifiuto, std::string::npos);
-  const size_t entrate = (primo_rifiuto + kMemoria.size() - rifiutata.size()) / aggiunta.size();
+  // Each entry that fits leaves a menu and a prompt, and so does the first one refused, before
+  // its message. Counted so, rather than found by its message, a changed message shows below.
+  size_t richieste = 0;
+  while (esito.uscita.compare(richieste * aggiunta.size(), aggiunta.size(), aggiunta) == 0) {
+    ++richieste;
+  }
+  ASSERT_TRUE(richieste > 0 && richieste < kAggiunte) << "no entry was refused";
+  const size_t entrate = richieste - 1;
   // The stack keeps its entries in blocks, at little more than 4 bytes each; a container that
   // grows by copying itself whole (a vector) holds both copies at once and fits far fewer.
   ASSERT_GE(entrate, kMargine / 8) << "the stack needs more than 8 bytes per entry";

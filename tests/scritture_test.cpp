@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -68,8 +69,16 @@ TEST(Scritture, UnaPerRigaEPerRichiesta) {
     GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
   }
   EXPECT_EQ(esito.stato, 0);
-  EXPECT_EQ(Scritture(esito.errori), Pezzi({kMenu, kDato, kMenu, kDato, kMenu, "7\n42\n", kMenu,
-                                            kVuota, kMenu, kNonValido, kMenu, "\n"}));
+  const std::vector<std::string> scritture = Scritture(esito.errori);
+  const std::vector<std::string> pezzi = Pezzi({kMenu, kDato, kMenu, kDato, kMenu, "7\n42\n", kMenu,
+                                                kVuota, kMenu, kNonValido, kMenu, "\n"});
+  // The text first, so that a changed string is shown as every other test shows it; only the
+  // same text cut differently is a fault of the writes.
+  const auto Tutto = [](const std::vector<std::string>& parti) {
+    return std::accumulate(parti.begin(), parti.end(), std::string());
+  };
+  ASSERT_TRUE(Uguali(Tutto(scritture), Tutto(pezzi)));
+  EXPECT_EQ(scritture, pezzi);
 }
 
 }  // namespace
