@@ -67,12 +67,23 @@ def check_quotes(flat, stale, troubles):
                      f"'{nearest.words}' ({nearest.where})")
 
 
+def quotes_whole(flat, s, strings):
+    """Whether the text has s as words of their own: not within other words, nor only as the
+    start of a longer string that pila prints, as "Pila vuota" would be within
+    "Pila vuota. Nessun elemento estratto"."""
+    longer = [t.words for t in strings if t is not s and s.words in t.words]
+    within = [(m.start(), m.end()) for words in longer
+              for m in re.finditer(re.escape(words), flat.text)]
+    return any(not any(start <= m.start() and m.end() <= end for start, end in within)
+               for m in re.finditer(r"(?<!\w)" + re.escape(s.words) + r"(?!\w)", flat.text))
+
+
 def check_every(flat, strings, stale, glossed, troubles):
     """Names each string that the text does not quote, and returns them, so that a text that
     glosses the strings is not told apart that it does not gloss them."""
     # Where the text quotes an old copy of the string, that quote is the one fault to mend.
     copied = {id(nearest) for _, _, nearest in stale}
-    missing = [s for s in strings if s.words not in flat.text and id(s) not in copied]
+    missing = [s for s in strings if not quotes_whole(flat, s, strings) and id(s) not in copied]
     for s in missing:
         troubles.add(flat, None, None,
                      f"does not quote '{s.words}', which pila prints ({s.where}); this text "
