@@ -8,14 +8,15 @@ namespace {
 bool uscita_diversa = false;  // some output parted from what was expected
 
 // A string changed in pila fails dozens of tests, whose failures point here and at their cases,
-// never at tests/dialogo.h: once the tests are over, the run names it, once.
+// never at tests/dialogo.h: a run in which some output differed names it once, at its end. ctest
+// runs each test alone, so there each failing test's output ends with it.
 class IndicaTestiAttesi : public testing::Environment {
  public:
   void TearDown() override {
     if (uscita_diversa) {
       std::fputs(
-          "The expected strings are spelled in tests/dialogo.h (kMenu, kDato, kVuota, "
-          "kNonValido, kMemoria): if pila's text changed on purpose, change them there.\n",
+          "The expected strings are spelled in tests/dialogo.h: if pila's text changed on "
+          "purpose, change them there.\n",
           stdout);
     }
   }

@@ -128,6 +128,7 @@ TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
   const std::string rifiutata = Unisci({M, D, kMemoria});
   // Each entry that fits leaves a menu and a prompt, and so does the first one refused, before
   // its message. Counted so, rather than found by its message, a changed message shows below.
+  ASSERT_TRUE(Uguali(esito.uscita.substr(0, aggiunta.size()), aggiunta));
   size_t richieste = 0;
   while (esito.uscita.compare(richieste * aggiunta.size(), aggiunta.size(), aggiunta) == 0) {
     ++richieste;
