@@ -19,18 +19,22 @@ endif()
 # A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
 set(note_en [[
 This is pila's manual page, as text for Windows. On Windows the program is
-pila.exe, also where the page says pila (as in SYNOPSIS). To tell pila that
-there are no more answers, press Control-Z and then Enter. These parts hold
-on Linux only: what the page says of Control-D, the signals in EXIT STATUS
-(with $?, PIPESTATUS and fg), and the $ in EXAMPLES, a Linux shell's prompt.
+pila.exe, even where the page calls it pila (as in SYNOPSIS). To tell pila
+that there are no more answers, press Control-Z and then Enter, at a prompt
+before typing anything. These parts apply to Linux only: what the page says
+of Control-D, the part on signals in EXIT STATUS (with $?, PIPESTATUS, fg
+and the Control-Z that suspends pila), and the $ in EXAMPLES, which a Linux
+shell prints when it waits for a command.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
-Windows il programma si chiama pila.exe, anche dove la pagina scrive pila
-(come in SINTASSI). Per dire a pila che le risposte sono finite, premi
-Ctrl+Z e poi Invio. Queste parti valgono solo per Linux: ciò che la pagina
-dice di Ctrl+D, i segnali di STATO DI USCITA (con $?, PIPESTATUS e fg) e
-il $ degli ESEMPI, che la shell di Linux mostra quando aspetta un comando.
+Windows il programma si chiama pila.exe, anche dove la pagina scrive solo
+pila (per esempio in SINTASSI). Per dire a pila che le risposte sono
+finite, quando aspetta una risposta e non hai ancora scritto nulla, premi
+Ctrl+Z e poi Invio. Valgono solo per Linux: ciò che la pagina dice di
+Ctrl+D, la parte sui segnali nella sezione STATO DI USCITA (con $?,
+PIPESTATUS, fg e il Ctrl+Z che sospende pila) e il simbolo $ negli
+ESEMPI, che la shell di Linux mostra quando aspetta un comando.
 ]])
 
 # Usage: manual_text PAGE NOTE OUTPUT: NOTE, then PAGE rendered by mandoc as UTF-8, written to
