@@ -18,14 +18,13 @@ endif()
 
 # A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
 set(note_en [[
-This is pila's manual page, as text for Windows. On Windows the program is
-pila.exe, even where the page calls it pila (as in SYNOPSIS). To tell pila
-that there are no more answers, press Ctrl+Z and then Enter, at a prompt
-before typing anything. Some parts are for Linux only, and on Windows you
-can skip them: anything about Control-D, and the part of EXIT STATUS about
-signals ($?, PIPESTATUS, fg, and the Control-Z that suspends pila on
-Linux). In EXAMPLES, do not type the $ at the start of a line: it is the
-prompt of a Linux shell.
+This is pila's manual page as a plain text file for Windows. On Windows the
+program is pila.exe, even where the page calls it pila (as in SYNOPSIS). To
+tell pila that there are no more answers, press Ctrl+Z and then Enter, at a
+prompt before typing anything. Some parts are for Linux only, and on Windows
+you can skip them: anything about Control-D, and the part of EXIT STATUS
+about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
+type the $ at the start of a line: it is the prompt of a Linux shell.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
@@ -34,9 +33,9 @@ pila (per esempio in SINTASSI). Per dire a pila che le risposte sono
 finite, quando aspetta una risposta e non hai ancora scritto nulla, premi
 Ctrl+Z e poi Invio. Alcune parti valgono solo per Linux e su Windows puoi
 saltarle: ciò che si dice di Ctrl+D e, nella sezione STATO DI USCITA, la
-parte sui segnali (con $?, PIPESTATUS, fg e il Ctrl+Z che su Linux
-sospende pila). Negli ESEMPI il $ all'inizio delle righe non va scritto:
-è il segno con cui la shell di Linux indica che aspetta un comando.
+parte sui segnali (le righe con $?, PIPESTATUS e fg). Negli ESEMPI il $
+all'inizio delle righe non va scritto: è il segno con cui la shell di
+Linux indica che aspetta un comando.
 ]])
 
 # Usage: manual_text PAGE NOTE OUTPUT: NOTE, then PAGE rendered by mandoc as UTF-8, written to
