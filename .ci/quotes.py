@@ -19,7 +19,7 @@ import difflib
 import re
 import sys
 
-from texts import Trouble, fail_on_trouble, printed_strings, read, where
+from texts import Trouble, fail_on_trouble, locate, printed_strings, read, where
 
 QUOTES = {
     ".md": [("`", "`")],
@@ -146,9 +146,8 @@ class Troubles:
         if offset is None:
             key, place = (self.order[flat.path], 1, 0), flat.path
         else:
-            place = where(flat, offset, piece)
-            line = re.search(r"(\d+)(?: as rendered\))?$", place)
-            key = (self.order[flat.path], 0, int(line.group(1)) if line else 0)
+            place, line = locate(flat, offset, piece)
+            key = (self.order[flat.path], 0, line)
         self.found.setdefault(f"{place}: {message}", key)
 
     def __bool__(self):

@@ -30,7 +30,7 @@ import re
 import subprocess
 import sys
 
-from texts import Trouble, fail_on_trouble, prompts
+from texts import Trouble, fail_on_trouble, is_page, prompts
 
 CMD_PROMPT = re.compile(r"^([A-Za-z]:\\[^>]*>)(.*)$")
 ECHO = re.compile(r"^echo ([-+0-9 ]+?) ?\| (build/)?pila(\.exe)?$")
@@ -38,10 +38,6 @@ ECHO = re.compile(r"^echo ([-+0-9 ]+?) ?\| (build/)?pila(\.exe)?$")
 TEXTS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1", "BUILDING.md", "COMPILARE.md"]
 REQUIRED = TEXTS[:4]
 UPDATE = "bash .ci/update-texts"
-
-
-def is_page(path):
-    return re.search(r"\.[1-9]$", path) is not None
 
 
 def from_roff(line):

@@ -295,18 +295,28 @@ def rendered(path):
     return Flat(path, enumerate(text.splitlines(), 1), rendered=True)
 
 
+def is_page(path):
+    """Whether the text is a manual page, by its name's section number."""
+    return re.search(r"\.[1-9]$", path) is not None
+
+
 def read(path):
     if path.endswith(".md"):
         return markdown(path)
-    if re.search(r"\.[1-9]$", path):
+    if is_page(path):
         return rendered(path)
     return plain(path)
 
 
 def where(flat, offset, piece):
     """path:line of what stands at offset, the page's source line for a rendered page."""
+    return locate(flat, offset, piece)[0]
+
+
+def locate(flat, offset, piece):
+    """(where(), the line's number) of what stands at offset."""
     if not flat.rendered:
-        return f"{flat.path}:{flat.line(offset)}"
+        return f"{flat.path}:{flat.line(offset)}", flat.line(offset)
     words = piece.split()
     for count in range(min(len(words), 4), 0, -1):
         wanted = " ".join(words[:count])
@@ -314,5 +324,5 @@ def where(flat, offset, piece):
             # Roff's escapes for a space, a hyphen and a break point read as the reader sees them.
             plain_line = " ".join(re.sub(r"\\(%|&)", "", line.replace("\\ ", " ").replace("\\-", "-")).split())
             if wanted in plain_line:
-                return f"{flat.path}:{number}"
-    return f"{flat.path} (line {flat.line(offset)} as rendered)"
+                return f"{flat.path}:{number}", number
+    return f"{flat.path} (line {flat.line(offset)} as rendered)", flat.line(offset)
