@@ -6,7 +6,7 @@
 #
 # The copies in man/ are for whoever builds in an IDE and has no zip; the zip's are made by the
 # build (packaging-windows.cmake), so both are the same bytes whenever the pages are unchanged.
-# Needs mandoc (Debian's package mandoc); MANDOC may name it.
+# Needs mandoc and col (Debian's packages mandoc and bsdextrautils); MANDOC and COL may name them.
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 if(NOT MANDOC)
@@ -14,6 +14,12 @@ if(NOT MANDOC)
 endif()
 if(NOT MANDOC)
   message(FATAL_ERROR "mandoc was not found: it makes the manual pages into text (on Debian: apt-get install mandoc)")
+endif()
+if(NOT COL)
+  find_program(COL col)
+endif()
+if(NOT COL)
+  message(FATAL_ERROR "col was not found: it takes the overstrike out of the pages' text (on Debian: apt-get install bsdextrautils)")
 endif()
 
 # A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
@@ -42,23 +48,15 @@ Linux indica che aspetta un comando.
 # OUTPUT with Windows' line ends and a UTF-8 byte order mark, without which older Notepads read
 # UTF-8 in the system's own code page.
 function(manual_text page note output)
+  # mandoc makes bold and underlined letters by overstriking, which editors show as junk: col
+  # keeps only the letters, and -x writes blanks rather than tabs, which Notepad aligns otherwise.
   execute_process(
     COMMAND ${MANDOC} -T utf8 -O width=78 ${source_dir}/${page}
-    OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "mandoc could not render ${page}")
+    COMMAND ${COL} -bx
+    OUTPUT_VARIABLE text RESULTS_VARIABLE statuses)
+  if(NOT statuses STREQUAL "0;0")
+    message(FATAL_ERROR "mandoc and col could not make ${page} into text")
   endif()
-  # mandoc makes bold and underlined letters by overstriking: a letter or _, a backspace, then the
-  # letter. Editors show the backspaces as junk, so only the letter is kept. A letter outside
-  # ASCII is a lead byte and its continuation bytes.
-  string(ASCII 8 backspace)
-  string(ASCII 128 continuation_first)
-  string(ASCII 191 continuation_last)
-  string(ASCII 192 lead_first)
-  string(ASCII 255 byte_last)
-  string(REGEX REPLACE
-    "([^${continuation_first}-${byte_last}]|[${lead_first}-${byte_last}][${continuation_first}-${continuation_last}]+)${backspace}"
-    "" text "${text}")
   # The pages keep the words of a quoted prompt together with no-break spaces; in a text file a
   # plain space reads the same, and copies as the one that pila prints.
   string(ASCII 194 160 no_break_space)

@@ -23,15 +23,17 @@ pila_install_windows_text(packaging/LEGGIMI-windows.txt.in LEGGIMI.txt UTF8_BOM)
 pila_install_windows_text(packaging/README-windows.txt.in README.txt)
 
 # The manual pages as text, MANUAL.txt and MANUALE.txt, made from the pages at every build that
-# follows a change to them, so that they cannot fall behind. mandoc is on the Linux that cross-builds
-# the zip; a build on Windows itself (Visual Studio) has none, and takes the copies kept in man/,
-# which CI checks against a fresh render, so that the zip's notes never name a file it lacks.
+# follows a change to them, so that they cannot fall behind. mandoc and col are on the Linux that
+# cross-builds the zip; a build on Windows itself (Visual Studio) has neither, and takes the copies
+# kept in man/, which CI checks against a fresh render, so that the zip's notes never name a file
+# it lacks.
 find_program(PILA_MANDOC mandoc)
-if(PILA_MANDOC)
+find_program(PILA_COL col)
+if(PILA_MANDOC AND PILA_COL)
   set(manuals ${PROJECT_BINARY_DIR}/MANUAL.txt ${PROJECT_BINARY_DIR}/MANUALE.txt)
   add_custom_command(
     OUTPUT ${manuals}
-    COMMAND ${CMAKE_COMMAND} -D MANDOC=${PILA_MANDOC} -D OUTPUT_DIR=${PROJECT_BINARY_DIR}
+    COMMAND ${CMAKE_COMMAND} -D MANDOC=${PILA_MANDOC} -D COL=${PILA_COL} -D OUTPUT_DIR=${PROJECT_BINARY_DIR}
       -P ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
     DEPENDS ${PROJECT_SOURCE_DIR}/man/pila.1 ${PROJECT_SOURCE_DIR}/man/it/pila.1
       ${PROJECT_SOURCE_DIR}/cmake/manual-text.cmake
@@ -39,7 +41,7 @@ if(PILA_MANDOC)
     VERBATIM)
   add_custom_target(pila_manuals ALL DEPENDS ${manuals})
 else()
-  message(STATUS "mandoc was not found: the zip takes man/MANUAL.txt and man/it/MANUALE.txt as they are")
+  message(STATUS "mandoc or col was not found: the zip takes man/MANUAL.txt and man/it/MANUALE.txt as they are")
   set(manuals ${PROJECT_SOURCE_DIR}/man/MANUAL.txt ${PROJECT_SOURCE_DIR}/man/it/MANUALE.txt)
 endif()
 install(FILES ${manuals} DESTINATION .)
