@@ -9,6 +9,7 @@ import pathlib
 import re
 import subprocess
 import sys
+import tempfile
 
 
 class Trouble(Exception):
@@ -24,168 +25,129 @@ def fail_on_trouble(main):
 
 
 # Every line and prompt goes through these two, so the strings given to them are all that pila
-# prints in words.
+# prints in words; xgettext reads them. ScriviNumero alone gives them what is not a literal: the
+# digits of a number.
 PRINTERS = ("ScriviRiga", "ScriviRichiesta")
-# Functions that pass on to a printer what they are given, which is not words: their own calls
-# are not strings to read. ScriviNumero prints the digits of a number.
-PASSERS_ON = ("ScriviNumero",)
-# Words after which a printer's name is called, not declared with a return type before it.
-BEFORE_A_CALL = {"return", "else", "do", "co_return", "throw", "case"}
-
-# C++ as the compiler splits it, as far as finding the strings needs: comments, literals (raw
-# ones too, and with an encoding prefix), numbers with their digit separators, names, and single
-# characters for the rest, where a quote that no literal closes ends up.
-TOKEN = re.compile(r"""
-    (?P<space>\s+)
-  | (?P<comment>//[^\n]*|/\*.*?\*/)
-  | (?P<raw>(?:u8|[uUL])?R"(?P<delimiter>[^()\\\s"]{0,16})\((?P<body>.*?)\)(?P=delimiter)")
-  | (?P<string>(?:u8|[uUL])?"(?:[^"\\\n]|\\.)*")
-  | (?P<char>(?:u8|[uUL])?'(?:[^'\\\n]|\\.)+')
-  | (?P<number>\.?[0-9](?:[eEpP][-+]|'[0-9A-Za-z_]|[0-9A-Za-z_.])*)
-  | (?P<name>[A-Za-z_][A-Za-z_0-9]*)
-  | (?P<other>::|.)
-""", re.S | re.X)
-ESCAPE = re.compile(r"\\(x[0-9A-Fa-f]+|[0-7]{1,3}|u[0-9A-Fa-f]{4}|U[0-9A-Fa-f]{8}|.)|[^\\]+", re.S)
-SIMPLE_ESCAPES = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
+NUMBERS = re.compile(r"^\s*void\s+ScriviNumero\b")
+MENTION = re.compile(r"\b(" + "|".join(PRINTERS) + r")\b(\s*\()?")
+XGETTEXT = ["xgettext", "--language=C++", "--from-code=UTF-8", "--omit-header", "--no-wrap",
+            "--keyword=ScriviRiga", '--keyword=ScriviRichiesta:1,"prompt"', "--output=-"]
 
 
-class Token:
-    def __init__(self, kind, match, line, value=None):
-        self.kind, self.text, self.line, self.value = kind, match.group(), line, value
-        self.start, self.end = match.start(), match.end()
+def unquote(text):
+    """A PO string's characters, its escapes read."""
+    escapes = {"n": "\n", "t": "\t", "r": "\r", "a": "\a", "b": "\b", "f": "\f", "v": "\v"}
+    return re.sub(r"\\(.)", lambda m: escapes.get(m.group(1), m.group(1)), text[1:-1])
 
 
-def literal_value(match):
-    """The characters that a string literal stands for, its escapes read as the compiler reads
-    them; a \\x or octal escape is one byte, as in a narrow literal."""
-    if match.group("raw") is not None:
-        return match.group("body")
-    text = match.group("string")
-    out = bytearray()
-    for piece in ESCAPE.finditer(text[text.index('"') + 1:-1]):
-        escape = piece.group(1)
-        if escape is None:
-            out += piece.group(0).encode()
-        elif escape[0] == "x":
-            out.append(int(escape[1:], 16) & 0xFF)
-        elif escape[0] in "01234567":
-            out.append(int(escape, 8) & 0xFF)
-        elif escape[0] in "uU":
-            out += chr(int(escape[1:], 16)).encode()
-        else:
-            out += SIMPLE_ESCAPES.get(escape, escape).encode()
-    return out.decode(errors="replace")
+def quote(text):
+    escaped = text.replace("\\", "\\\\").replace('"', '\\"').replace("\t", "\\t")
+    return '"' + escaped.replace("\n", "\\n") + '"'
 
 
-def tokens(path, source):
-    """The tokens of a C++ file, without its blanks and comments."""
-    found, line = [], 1
-    for match in TOKEN.finditer(source):
-        kind = match.lastgroup
-        if kind == "other" and match.group() in "\"'":
-            raise Trouble(f"{path}:{line}: a literal that does not end on its line")
-        if kind == "other" and source.startswith("/*", match.start()):
-            raise Trouble(f"{path}:{line}: a comment that does not end")
-        if kind not in ("space", "comment"):
-            string = kind in ("raw", "string")
-            found.append(Token("string" if string else kind, match, line,
-                               literal_value(match) if string else None))
-        line += match.group().count("\n")
-    return found
+class Entry:
+    """One string of a PO catalogue: msgid, msgstr, its comments and places, its flags, the
+    msgid that msgmerge matched it with (previous), and whether it is obsolete (#~)."""
+
+    def __init__(self):
+        self.msgid = self.msgstr = self.previous = None
+        self.comments, self.places, self.flags, self.obsolete = [], [], [], False
 
 
-def closing(path, toks, index):
-    """The index of the bracket that closes the one at index."""
-    depth = 0
-    for at in range(index, len(toks)):
-        if toks[at].kind == "other" and toks[at].text in "([{":
-            depth += 1
-        elif toks[at].kind == "other" and toks[at].text in ")]}":
-            depth -= 1
-            if depth == 0:
-                return at
-    raise Trouble(f"{path}:{toks[index].line}: a bracket that nothing closes")
+def catalogue(text):
+    """The entries of a PO catalogue, as xgettext and msgmerge write them."""
+    entries = []
+    for block in re.split(r"\n\s*\n", text.strip()):
+        entry, field = Entry(), None
+        for line in block.splitlines():
+            if line.startswith("#~"):
+                entry.obsolete, line = True, line[2:].strip()
+            if line.startswith("#."):
+                entry.comments.append(line[2:].strip())
+            elif line.startswith("#:"):
+                entry.places += line[2:].split()
+            elif line.startswith("#,"):
+                entry.flags += [f.strip() for f in line[2:].split(",")]
+            elif line.startswith("#| msgid "):
+                entry.previous = unquote(line[len("#| msgid "):])
+            elif line.startswith("#|"):
+                entry.previous += unquote(line[2:].strip())
+            elif line.startswith(("msgid ", "msgstr ")):
+                field, _, value = line.partition(" ")
+                setattr(entry, field, unquote(value))
+            elif line.startswith('"') and field:
+                setattr(entry, field, getattr(entry, field) + unquote(line))
+        if entry.msgid is not None:
+            entries.append(entry)
+    return entries
 
 
-def literals(toks):
-    """The literals of a run of adjacent string tokens, as (value, line), or None if the run is
-    not only literals."""
-    if not toks or any(t.kind != "string" for t in toks):
-        return None
-    return [(t.value, t.line) for t in toks]
+def xgettext(paths):
+    result = subprocess.run(XGETTEXT + [str(p) for p in paths], capture_output=True, text=True,
+                            check=False)
+    if result.returncode != 0 or result.stderr:
+        raise Trouble(f"xgettext could not read src/: {result.stderr.strip()}")
+    return result.stdout
 
 
-def constants(toks):
-    """The named constants that hold a string literal: const or constexpr, initialised with = or
-    braces, as kX = "..." or kX[] = "...". A name given twice maps to None, as CI cannot tell which
-    one a call means."""
-    found = {}
-    for at, tok in enumerate(toks):
-        if tok.kind != "name":
+def sources():
+    return sorted(pathlib.Path("src").glob("*.cpp"))
+
+
+def code(path):
+    """(line, text) of a C++ file's lines without its comments, which the compiler takes out."""
+    result = subprocess.run(["g++", "-fpreprocessed", "-E", "-x", "c++", str(path)],
+                            capture_output=True, text=True, check=False)
+    if result.returncode != 0:
+        raise Trouble(f"{path}: g++ could not read it: {result.stderr.strip()}")
+    number = 0
+    for line in result.stdout.splitlines():
+        marker = re.match(r'^# (\d+) "', line)
+        if marker:
+            number = int(marker.group(1)) - 1
             continue
-        after = at + 1
-        if after + 1 < len(toks) and toks[after].text == "[" and toks[after + 1].text == "]":
-            after += 2
-        if after >= len(toks) or toks[after].text not in ("=", "{"):
-            continue
-        end = after + 1
-        while end < len(toks) and toks[end].kind == "string":
-            end += 1
-        if end == after + 1 or end >= len(toks) or toks[end].text not in (";", ",", "}"):
-            continue
-        # The declaration it belongs to, back to the statement's start: a default argument or a
-        # plain assignment is not a constant.
-        start = at
-        while start > 0 and toks[start - 1].text not in (";", "{", "}", "(", ","):
-            start -= 1
-        if start > 0 and toks[start - 1].text in ("(", ","):
-            continue
-        if not any(t.text in ("const", "constexpr") for t in toks[start:at]):
-            continue
-        found[tok.text] = None if tok.text in found else literals(toks[after + 1:end])
-    return found
+        number += 1
+        yield number, line
 
 
-def calls(path, source):
-    """(the printer's name, [(value, line) of its literals]) for each call of a printer in a C++
-    file; a call whose string cannot be read is a Trouble that names it."""
-    toks = tokens(path, source)
-    named = constants(toks)
-    passing_on = []  # (first, last) token of each passer-on's body
-    for at, tok in enumerate(toks):
-        if tok.text in PASSERS_ON and at + 1 < len(toks) and toks[at + 1].text == "(":
-            body = closing(path, toks, at + 1) + 1
-            while body < len(toks) and toks[body].kind == "name":
-                body += 1  # const, noexcept
-            if body < len(toks) and toks[body].text == "{":
-                passing_on.append((body, closing(path, toks, body)))
-    found, unreadable = [], []
-    for at, tok in enumerate(toks):
-        if tok.kind != "name" or tok.text not in PRINTERS:
-            continue
-        before = toks[at - 1] if at else None
-        if before is not None and before.kind == "name" and before.text not in BEFORE_A_CALL:
-            continue  # its declaration or definition, whose argument is its parameter
-        if at + 1 >= len(toks) or toks[at + 1].text != "(":
-            unreadable.append(f"{path}:{tok.line}: {tok.text} is used other than called, so CI "
-                              "cannot see what it prints")
-            continue
-        end = closing(path, toks, at + 1)
-        argument = toks[at + 2:end]
-        if any(first < at < last for first, last in passing_on):
-            continue
-        given = literals(argument)
-        if given is None and len(argument) == 1 and argument[0].kind == "name":
-            given = named.get(argument[0].text)
-        if given is None:
-            # As written, on one line.
-            text = " ".join(source[toks[at + 1].end:toks[end].start].split())
-            unreadable.append(f"{path}:{tok.line}: {tok.text}({text}): CI cannot read the string "
-                              "that it prints; give it a literal, or a const or constexpr of this "
-                              "file that holds one")
-            continue
-        found.append((tok.text, given))
-    return found, unreadable
+def calls(paths):
+    """(path, line, printer) of each call of a printer that xgettext must read, and the troubles
+    of every other mention of one: a printer named other than called cannot be read."""
+    found, troubles = [], []
+    for path in paths:
+        for number, line in code(path):
+            if NUMBERS.match(line):
+                continue
+            for match in MENTION.finditer(line):
+                if re.search(r"\bvoid\s+$", line[:match.start()]):
+                    continue  # its own definition, whose argument is its parameter
+                if not match.group(2):
+                    troubles.append(f"{path}:{number}: {match.group(1)} is named other than called, "
+                                    "so CI cannot see what it prints")
+                elif not line.startswith('"")', match.end()):  # an empty line: no words to read
+                    found.append((str(path), number, match.group(1)))
+    return found, troubles
+
+
+def unread(sites, entries):
+    """The troubles of the calls whose string xgettext did not read: each literal it read is
+    given to the last call before it in its file, and a call left without one was not given a
+    literal."""
+    read_at = {}
+    for entry in entries:
+        for place in entry.places:
+            path, _, line = place.rpartition(":")
+            read_at.setdefault(path, []).append(int(line))
+    given = set()
+    for path, lines in read_at.items():
+        starts = sorted(line for p, line, _ in sites if p == path)
+        for line in lines:
+            index = bisect.bisect_right(starts, line) - 1
+            if index >= 0:
+                given.add((path, starts[index]))
+    return [f"{path}:{line}: {printer} is not given a string literal, so CI cannot read what it "
+            "prints: give it the words themselves; a number goes through ScriviNumero"
+            for path, line, printer in sites if (path, line) not in given]
 
 
 class Printed:
@@ -201,37 +163,28 @@ class Printed:
         return " ".join(self.text.split())
 
 
-def strings_in(path, source):
-    """The strings that one C++ file prints, and its calls whose string cannot be read. A string
-    with line ends in it is as many lines, and only its last can be a prompt."""
-    found, (given_to, unreadable) = [], calls(path, source)
-    for printer, given in given_to:
-        text = "".join(value for value, _ in given)
-        starts, length = [], 0
-        for value, _ in given:
-            starts.append(length)
-            length += len(value)
-        offset = 0
-        pieces = text.split("\n")
+def strings_in(paths):
+    """The strings that the C++ files print, as xgettext reads them, and the troubles of the calls
+    whose string it cannot read. A string with line ends in it is as many lines, and only its
+    last can be a prompt."""
+    entries = catalogue(xgettext(paths))
+    sites, troubles = calls(paths)
+    found = []
+    for entry in entries:
+        pieces = entry.msgid.split("\n")
         for index, piece in enumerate(pieces):
             if piece:
-                line = given[bisect.bisect_right(starts, offset) - 1][1]
-                prompt = printer == "ScriviRichiesta" and index == len(pieces) - 1
-                found.append(Printed(piece, prompt, f"{path}:{line}"))
-            offset += len(piece) + 1
-    return found, unreadable
+                prompt = "prompt" in entry.comments and index == len(pieces) - 1
+                found.append(Printed(piece, prompt, entry.places[0]))
+    return found, sorted(troubles + unread(sites, entries))
 
 
 def printed_strings(strict=True):
     """Every string that src/*.cpp prints. Strict, a call whose string cannot be read fails,
     naming it, so that no string goes unchecked; otherwise it is left out."""
-    found, unreadable = [], []
-    for path in sorted(pathlib.Path("src").glob("*.cpp")):
-        strings, troubles = strings_in(str(path), path.read_text())
-        found += strings
-        unreadable += troubles
-    if strict and unreadable:
-        raise Trouble("\n".join(unreadable))
+    found, troubles = strings_in(sources())
+    if strict and troubles:
+        raise Trouble("\n".join(troubles))
     if not found or not any(p.prompt for p in found):
         raise Trouble("src/*.cpp: found no ScriviRiga or ScriviRichiesta literals to check the texts by")
     return found
@@ -284,15 +237,28 @@ def plain(path):
     return Flat(path, enumerate(pathlib.Path(path).read_text().splitlines(), 1))
 
 
+# The pages and the text manuals that cmake/manual-text.cmake makes of them.
+MANUALS = {"man/pila.1": "MANUAL.txt", "man/it/pila.1": "MANUALE.txt"}
+_rendered = {}
+
+
 def rendered(path):
-    """A manual page as mandoc renders it, with bold and underlining taken out. Its lines are the
+    """A manual page as its text manual shows it, without the note at its head: made by
+    cmake/manual-text.cmake, so that the pages are made into text in one place. Its lines are the
     rendered ones; where() finds where a piece of it stands in the page's source."""
-    result = subprocess.run(["mandoc", "-T", "utf8", "-O", "width=78", path],
-                            capture_output=True, text=True, check=False)
-    if result.returncode not in (0, 1) or not result.stdout:
-        raise Trouble(f"{path}: mandoc could not render it: {result.stderr.strip()}")
-    text = re.sub(".\b", "", result.stdout)
-    return Flat(path, enumerate(text.splitlines(), 1), rendered=True)
+    if not _rendered:
+        with tempfile.TemporaryDirectory() as folder:
+            result = subprocess.run(["cmake", "-D", f"OUTPUT_DIR={folder}", "-P",
+                                     "cmake/manual-text.cmake"], capture_output=True, text=True,
+                                    check=False)
+            if result.returncode != 0:
+                raise Trouble(f"cmake/manual-text.cmake could not render the pages: {result.stderr.strip()}")
+            for page, manual in MANUALS.items():
+                text = pathlib.Path(folder, manual).read_text(encoding="utf-8-sig")
+                _rendered[page] = text.replace("\r\n", "\n").split("\n\n", 1)[1]
+    if path not in _rendered:
+        raise Trouble(f"{path}: not a page that cmake/manual-text.cmake renders")
+    return Flat(path, enumerate(_rendered[path].splitlines(), 1), rendered=True)
 
 
 def is_page(path):
