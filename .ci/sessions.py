@@ -1,13 +1,12 @@
-"""The sessions that the texts show, run against pila.
+"""The sessions and menus that the texts show, run against pila.
 
 Usage:
-  sessions.py check PILA [TEXT... [--optional TEXT...]]
-                                        every session of each TEXT, against the program PILA;
-                                        a TEXT before --optional must show one at least (without
-                                        TEXT, the texts that CI checks)
-  sessions.py update PILA [TEXT...]     rewrites each session of each TEXT that is not what PILA
-                                        prints with what it prints, and names each TEXT changed
-                                        (without TEXT, the texts that CI checks)
+  sessions.py check PILA [TEXT...]      every session and menu of each TEXT, against the program
+                                        PILA (without TEXT, the texts that CI checks, each of
+                                        which must show a session, or a menu for a zip's note)
+  sessions.py update PILA [TEXT...]     rewrites each session and menu of each TEXT that is not
+                                        what PILA prints with what it prints, and names each TEXT
+                                        changed (without TEXT, the texts that CI checks)
   sessions.py reference TEXT ANSWERS EXPECTED
                                         TEXT's first session: the answers typed, one a line, and
                                         the bytes that pila must print for them
@@ -19,11 +18,14 @@ starts pila:
                                    shell's prompt $ follows pila's last prompt;
   C:\\...>echo ANSWERS | pila.exe  the same in Windows' Command Prompt, whose own prompt comes
                                    back on a line of its own.
+A menu is a code block whose lines are all numbered ("1. ..."), or, in a zip's note, a run of
+such lines indented by two blanks: it must be the menu as pila prints it.
 Blanks at the ends of lines are not compared in the piped ones, since Markdown and roff drop them,
 and not written there either. A page's lines are read and written with roff's escapes: a backslash
 as \\e, and \\& before a line that starts with . or ', which roff would take for a request.
 """
 
+import argparse
 import difflib
 import pathlib
 import re
@@ -34,9 +36,10 @@ from texts import Trouble, fail_on_trouble, is_page, prompts
 
 CMD_PROMPT = re.compile(r"^([A-Za-z]:\\[^>]*>)(.*)$")
 ECHO = re.compile(r"^echo ([-+0-9 ]+?) ?\| (build/)?pila(\.exe)?$")
-# The texts that CI checks, and those of them that must show a session.
-TEXTS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1", "BUILDING.md", "COMPILARE.md"]
-REQUIRED = TEXTS[:4]
+# The texts that CI checks: each shows a session, or, for a zip's note, the menu.
+TEXTS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1",
+         "packaging/README-windows.txt.in", "packaging/LEGGIMI-windows.txt.in"]
+MENU_LINE = re.compile(r"^(\s*)\d+\. \S")
 UPDATE = "bash .ci/update-texts"
 
 
@@ -51,10 +54,21 @@ def to_roff(line):
 
 
 def blocks(path):
-    """(line of the block's first line, its lines) for each code block of a text."""
+    """(line of the block's first line, its lines) for each code block of a text; in a zip's
+    note, each run of numbered lines indented by two blanks."""
     found, inside = [], None
+    note = path.endswith(".txt.in")
     for number, line in enumerate(pathlib.Path(path).read_text().splitlines(), 1):
-        if inside is None:
+        if note:
+            numbered = re.match(r"^  \d+\. \S", line) is not None
+            if numbered and inside is None:
+                inside = (number, [])
+            elif not numbered and inside is not None:
+                found.append(inside)
+                inside = None
+            if numbered:
+                inside[1].append(line)
+        elif inside is None:
             if line == "```text" or line.startswith(".Bd -literal") or line == ".EX":
                 inside = (number + 1, [])
         elif line in ("```", ".Ed", ".EE"):
@@ -62,7 +76,39 @@ def blocks(path):
             inside = None
         else:
             inside[1].append(line)
+    if note and inside is not None:
+        found.append(inside)
     return found
+
+
+class Menu:
+    """A block of a text that shows pila's menu: lines are its source lines, from the one whose
+    index is first."""
+
+    def __init__(self, path, start, lines):
+        self.path, self.first, self.lines = path, start - 1, lines
+        self.indent = MENU_LINE.match(lines[0]).group(1)
+        self.name = f"{path}:{start}: the menu"
+        self.seen = [line[len(self.indent):] for line in lines]
+
+    def written(self, menu):
+        return [self.indent + line for line in menu]
+
+
+def menus(path):
+    return [Menu(path, start, lines) for start, lines in blocks(path)
+            if lines and all(MENU_LINE.match(line) for line in lines)]
+
+
+def menu_of(pila):
+    """The menu's lines as pila prints them: between the empty line that opens its output and
+    the first prompt."""
+    output, status, errors = run(pila, "")
+    lines = output.split("\n")
+    ends = [i for i, line in enumerate(lines) if line.startswith(tuple(prompts()))]
+    if status != 0 or errors or lines[0] != "" or not ends:
+        raise Trouble(f"{pila}: given no input, it did not print its menu and end with status 0")
+    return lines[1:ends[0]]
 
 
 class Session:
@@ -70,7 +116,7 @@ class Session:
     lines after that, and cmd_prompt the Command Prompt's own prompt for a cmd session."""
 
     def __init__(self, path, start, command, lines, cmd_prompt):
-        self.path, self.start, self.command = path, start, command
+        self.path, self.start, self.first, self.command = path, start, start, command
         self.lines, self.cmd_prompt = lines, cmd_prompt
         self.name = f"{path}:{start}: the session '{command}'"
 
@@ -186,58 +232,59 @@ def shown(pila, session, prompts_):
     return lines
 
 
-def check_session(pila, session, prompts_):
-    lines = shown(pila, session, prompts_)
-    if session.seen != lines:
-        raise Trouble(differs(session.path, session.start + 1, session.seen, lines, session.command) +
-                      f"\n{session.name} is not what pila prints: run {UPDATE}, which rewrites it "
+def shown_by(pila, block, prompts_):
+    """What a session or a menu should show, as pila prints it."""
+    return menu_of(pila) if isinstance(block, Menu) else shown(pila, block, prompts_)
+
+
+def check_block(pila, block, prompts_):
+    lines = shown_by(pila, block, prompts_)
+    if block.seen != lines:
+        raise Trouble(differs(block.path, block.first + 1, block.seen, lines,
+                              block.name.split(": ", 1)[1]) +
+                      f"\n{block.name} is not what pila prints: run {UPDATE}, which rewrites it "
                       "with the lines marked +, or fix pila")
 
 
-def texts_of(arguments):
-    """The texts named, and those of them that must show a session; the texts that CI checks
-    where none is named."""
-    if not arguments:
-        return TEXTS, REQUIRED
-    required = arguments[:arguments.index("--optional")] if "--optional" in arguments else arguments
-    return [t for t in arguments if t != "--optional"], required
+def shows(path):
+    """The sessions and menus of a text, from its last up."""
+    return sorted(sessions(path) + menus(path), key=lambda block: block.first, reverse=True)
 
 
-def check(pila, arguments):
+def check(pila, texts):
     prompts_ = prompts()
-    texts, required = texts_of(arguments)
     troubles, count = [], 0
-    for path in texts:
-        found = sessions(path)
+    for path in texts or TEXTS:
+        found = shows(path)
         count += len(found)
-        if not found and path in required:
-            troubles.append(f"{path} shows no session")
-        for session in found:
+        if not found:
+            troubles.append(f"{path} shows no session and no menu")
+        for block in found:
             try:
-                check_session(pila, session, prompts_)
+                check_block(pila, block, prompts_)
             except Trouble as trouble:
                 troubles.append(str(trouble))
     if troubles:
         raise Trouble("\n\n".join(troubles))
-    print(f"{count} sessions in {len(texts)} texts: as pila prints them")
+    print(f"{count} sessions and menus in {len(texts or TEXTS)} texts: as pila prints them")
 
 
-def update(pila, arguments):
-    """Rewrites each session that is not what pila prints, and nothing else of the text."""
+def update(pila, texts):
+    """Rewrites each session and menu that is not what pila prints, and nothing else of the text."""
     prompts_ = prompts()
     troubles = []
-    for path in texts_of(arguments)[0]:
+    for path in texts or TEXTS:
         source = pathlib.Path(path).read_text()
         lines = source.split("\n")
-        # From the last session up, so that a block that grows moves none still to be rewritten.
-        for session in reversed(sessions(path)):
+        # From the last block up, so that a block that grows moves none still to be rewritten.
+        for block in shows(path):
             try:
-                new = shown(pila, session, prompts_)
+                new = shown_by(pila, block, prompts_)
             except Trouble as trouble:
                 troubles.append(str(trouble))
                 continue
-            if session.seen != new:
-                lines[session.start:session.start + len(session.lines)] = session.written(new)
+            if block.seen != new:
+                lines[block.first:block.first + len(block.lines)] = block.written(new)
         if "\n".join(lines) != source:
             pathlib.Path(path).write_text("\n".join(lines))
             print(path)
@@ -260,14 +307,21 @@ def reference(path, answers_file, expected_file):
 
 
 def main():
-    if len(sys.argv) >= 3 and sys.argv[1] == "check":
-        check(sys.argv[2], sys.argv[3:])
-    elif len(sys.argv) >= 3 and sys.argv[1] == "update":
-        update(sys.argv[2], sys.argv[3:])
-    elif len(sys.argv) == 5 and sys.argv[1] == "reference":
-        reference(*sys.argv[2:])
-    else:
-        raise Trouble(__doc__)
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter,
+                                     epilog=__doc__.split("\n\n", 2)[2])
+    actions = parser.add_subparsers(dest="action", required=True)
+    for action, run_it in (("check", check), ("update", update)):
+        sub = actions.add_parser(action)
+        sub.add_argument("pila")
+        sub.add_argument("texts", nargs="*")
+        sub.set_defaults(run=lambda a, run_it=run_it: run_it(a.pila, a.texts))
+    sub = actions.add_parser("reference")
+    for name in ("text", "answers", "expected"):
+        sub.add_argument(name)
+    sub.set_defaults(run=lambda a: reference(a.text, a.answers, a.expected))
+    arguments = parser.parse_args()
+    arguments.run(arguments)
 
 
 if __name__ == "__main__":

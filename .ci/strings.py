@@ -1,0 +1,200 @@
+"""pila's strings as the texts last quoted them, and the old ones that no text may hold.
+
+Usage:
+  strings.py check    the catalogue .ci/strings.po is pila's strings as src/ prints them, and no
+                      text holds a string that pila no longer prints: each place is named
+  strings.py update   after a change to src/: each string that changed is carried into every
+                      text that quotes it whole, each such place is named so that the words
+                      around it can be read again, and the catalogue is written anew
+
+The catalogue is a PO file: xgettext reads the strings from src/, and msgmerge pairs each changed
+string with the one it replaced, as it does for a translator. The strings that pila printed once
+and prints no longer stay in it as obsolete entries (#~), so that a copy of one left in any text
+fails for good, not only in the change that retired it.
+"""
+
+import argparse
+import difflib
+import pathlib
+import re
+import subprocess
+import tempfile
+
+from texts import Trouble, catalogue, fail_on_trouble, is_page, quote, sources, xgettext
+
+CATALOGUE = pathlib.Path(".ci/strings.po")
+UPDATE = "bash .ci/update-texts"
+# A menu line's name, without its number, is quoted too, as in (Svuota pila: empty the stack);
+# a name of one word, as Fine, is also a word of the prose.
+MENU_LINE = re.compile(r"^\d+\. (\S+ .*)$")
+
+
+def texts():
+    """Every text of the project that can quote pila's strings: all that git tracks, but for the
+    program, its tests, CI's own files and the text manuals, which are made from the pages."""
+    listed = subprocess.run(["git", "ls-files", "-z"], capture_output=True, text=True, check=True)
+    found = []
+    for name in listed.stdout.split("\0"):
+        if not name or re.match(r"(src|tests|\.ci)/|man/.*\.txt$", name):
+            continue
+        try:
+            pathlib.Path(name).read_text(encoding="utf-8")
+        except (UnicodeDecodeError, FileNotFoundError):
+            continue
+        found.append(name)
+    return found
+
+
+def forms(words):
+    """The string, and a menu line's name, as a text may quote them."""
+    found = [words]
+    menu_line = MENU_LINE.match(words)
+    if menu_line:
+        found.append(menu_line.group(1))
+    return found
+
+
+def pattern(words):
+    """words as words of their own, also as a page writes them, with \\  for a space."""
+    body = r"(?: |\\ )".join(re.escape(word) for word in words.split(" "))
+    return re.compile(r"(?<![\w\\])" + body + r"(?!\w)")
+
+
+def words_of(text):
+    return " ".join(text.split())
+
+
+def current():
+    """pila's strings, as xgettext reads them now; an empty line has no words to quote."""
+    return [e for e in catalogue(xgettext(sources())) if e.msgid]
+
+
+def kept():
+    """The catalogue as last written: the strings that the texts quote, and the old ones."""
+    if not CATALOGUE.exists():
+        raise Trouble(f"{CATALOGUE} is missing: run {UPDATE}")
+    return [e for e in catalogue(CATALOGUE.read_text()) if e.msgid]
+
+
+def write(entries, retired):
+    out = []
+    for entry in entries:
+        out += [f"#. {c}" for c in entry.comments]
+        out += [f"msgid {quote(entry.msgid)}", f"msgstr {quote(entry.msgid)}", ""]
+    for old in sorted(retired):
+        out += [f"#~ msgid {quote(old)}", f"#~ msgstr {quote(old)}", ""]
+    header = ("# pila's strings as the texts quote them, written by bash .ci/update-texts; the\n"
+              "# obsolete ones (#~) are those that pila prints no longer, which no text may hold.\n\n")
+    CATALOGUE.write_text(header + "\n".join(out).rstrip("\n") + "\n")
+
+
+def within(line, start, end, longer):
+    """Whether line[start:end] lies inside one of the longer strings that pila prints."""
+    return any(m.start() <= start and end <= m.end()
+               for words in longer for m in pattern(words).finditer(line))
+
+
+def carry(old, new, printed):
+    """Writes new wherever a text quotes old whole on one line; returns the places."""
+    places = []
+    longer = [p for p in printed if old in p and p != old]
+    for name in texts():
+        path = pathlib.Path(name)
+        lines = path.read_text(encoding="utf-8").split("\n")
+        changed = False
+        for index, line in enumerate(lines):
+            def replace(match, line=line):
+                if within(line, match.start(), match.end(), longer):
+                    return match.group()
+                return new.replace(" ", "\\ ") if "\\ " in match.group() else new
+            mended = pattern(old).sub(replace, line)
+            if mended != line:
+                lines[index], changed = mended, True
+                places.append(f"{name}:{index + 1}")
+        if changed:
+            path.write_text("\n".join(lines), encoding="utf-8")
+    return places
+
+
+def update(_):
+    now = current()
+    if not CATALOGUE.exists():
+        write(now, set())
+    before = kept()
+    printed = {words_of(e.msgid) for e in now}
+    with tempfile.TemporaryDirectory() as folder:
+        template = pathlib.Path(folder, "pila.pot")
+        template.write_text(xgettext(sources()))
+        merged = subprocess.run(["msgmerge", "--quiet", "--previous", "--no-wrap", "--output-file=-",
+                                 str(CATALOGUE), str(template)],
+                                capture_output=True, text=True, check=False)
+    if merged.returncode != 0:
+        raise Trouble(f"msgmerge could not pair the strings: {merged.stderr.strip()}")
+    pairs = []
+    for entry in catalogue(merged.stdout):
+        old = words_of(entry.previous or "")
+        # A new string that only looks like one still printed is an addition, not a change.
+        if not entry.obsolete and "fuzzy" in entry.flags and old and old not in printed:
+            pairs += list(zip(forms(old), forms(words_of(entry.msgid))))
+    for old, new in pairs:
+        for place in carry(old, new, printed):
+            print(f"{place}: now quotes '{new}' where it quoted '{old}': read the words around "
+                  "it again, and its English gloss where it has one")
+    retired = {words_of(e.msgid) for e in before} - printed
+    write(now, retired)
+
+
+def holders(old, printed, names):
+    """FILE:LINE of each place in the texts that holds old as words of its own, also wrapped over
+    two lines, and not only as part of a longer string that pila prints."""
+    places = []
+    longer = [p for p in printed if old in p and p != old]
+    for name in names:
+        lines = pathlib.Path(name).read_text(encoding="utf-8").split("\n")
+        for index, line in enumerate(lines):
+            if is_page(name):
+                line = re.sub(r"\\[&%]", "", line.replace("\\-", "-"))
+            after = lines[index + 1] if index + 1 < len(lines) else ""
+            pair = " ".join((line + " " + after).split())
+            head = len(" ".join(line.split()))
+            for match in pattern(old).finditer(pair):
+                if match.start() < head and not within(pair, match.start(), match.end(), longer):
+                    places.append(f"{name}:{index + 1}")
+                    break
+    return places
+
+
+def check(_):
+    now, before = current(), kept()
+    if [e.msgid for e in now] != [e.msgid for e in before if not e.obsolete]:
+        raise Trouble(f"src/ prints other strings than {CATALOGUE} holds: run {UPDATE}, which "
+                      "carries each changed string into the texts that quote it")
+    printed = [words_of(e.msgid) for e in now]
+    names, troubles = texts(), []
+    for entry in (e for e in before if e.obsolete):
+        for old in forms(words_of(entry.msgid)):
+            nearest = difflib.get_close_matches(old, printed, n=1, cutoff=0.5)
+            hint = f" (it now prints '{nearest[0]}'?)" if nearest else ""
+            troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}"
+                         for place in holders(old, printed, names)]
+    if troubles:
+        raise Trouble("\n".join(sorted(troubles, key=place_order)))
+    print(f"{len(now)} strings as src/ prints them, and no text holds an old one")
+
+
+def place_order(message):
+    name, line = message.split(":")[:2]
+    return name, int(line)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    actions = parser.add_subparsers(dest="action", required=True)
+    actions.add_parser("check").set_defaults(run=check)
+    actions.add_parser("update").set_defaults(run=update)
+    arguments = parser.parse_args()
+    arguments.run(arguments)
+
+
+if __name__ == "__main__":
+    fail_on_trouble(main)
