@@ -144,23 +144,22 @@ def update(_):
     write(now, retired)
 
 
-def holders(old, printed, names):
-    """FILE:LINE of each place in the texts that holds old as words of its own, also wrapped over
-    two lines, and not only as part of a longer string that pila prints."""
+def holders(words, printed, names):
+    """(FILE:LINE, whether split over two lines) of each place in the texts that holds words as
+    words of their own, and not only as part of a longer string that pila prints."""
     places = []
-    longer = [p for p in printed if old in p and p != old]
+    longer = [p for p in printed if words in p and p != words]
     for name in names:
         lines = pathlib.Path(name).read_text(encoding="utf-8").split("\n")
+        if is_page(name):
+            lines = [re.sub(r"\\[&%]", "", line.replace("\\-", "-")) for line in lines]
         for index, line in enumerate(lines):
-            if is_page(name):
-                line = re.sub(r"\\[&%]", "", line.replace("\\-", "-"))
             after = lines[index + 1] if index + 1 < len(lines) else ""
             pair = " ".join((line + " " + after).split())
             head = len(" ".join(line.split()))
-            for match in pattern(old).finditer(pair):
+            for match in pattern(words).finditer(pair):
                 if match.start() < head and not within(pair, match.start(), match.end(), longer):
-                    places.append(f"{name}:{index + 1}")
-                    break
+                    places.append((f"{name}:{index + 1}", match.end() > head))
     return places
 
 
@@ -171,15 +170,20 @@ def check(_):
                       "carries each changed string into the texts that quote it")
     printed = [words_of(e.msgid) for e in now]
     names, troubles = texts(), []
+    for words in (form for p in printed for form in forms(p) if " " in form):
+        troubles += [f"{place}: '{words}' is split over two lines: keep it on one, where a reader "
+                     f"can search for it and {UPDATE} can carry a change to it"
+                     for place, split in holders(words, printed, names) if split]
     for entry in (e for e in before if e.obsolete):
         for old in forms(words_of(entry.msgid)):
             nearest = difflib.get_close_matches(old, printed, n=1, cutoff=0.5)
             hint = f" (it now prints '{nearest[0]}'?)" if nearest else ""
             troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}"
-                         for place in holders(old, printed, names)]
+                         for place, _ in holders(old, printed, names)]
     if troubles:
-        raise Trouble("\n".join(sorted(troubles, key=place_order)))
-    print(f"{len(now)} strings as src/ prints them, and no text holds an old one")
+        raise Trouble("\n".join(sorted(set(troubles), key=place_order)))
+    print(f"{len(now)} strings as src/ prints them, each on one line wherever it stands, and no "
+          "text holds an old one")
 
 
 def place_order(message):
