@@ -137,9 +137,11 @@ def update(_):
         if not entry.obsolete and "fuzzy" in entry.flags and old and old not in printed:
             pairs += list(zip(forms(old), forms(words_of(entry.msgid))))
     for old, new in pairs:
-        for place in carry(old, new, printed):
-            print(f"{place}: now quotes '{new}' where it quoted '{old}': read the words around "
-                  "it again, and its English gloss where it has one")
+        places = carry(old, new, printed)
+        if places:
+            print(f"'{old}' is now '{new}' in these lines: read each again, and mend its English "
+                  "gloss where it has one")
+            print("".join(f"  {place}\n" for place in places), end="")
     retired = {words_of(e.msgid) for e in before} - printed
     write(now, retired)
 
