@@ -1,25 +1,17 @@
 """The strings that pila prints, checked wherever the texts quote them.
 
-Usage: quotes.py --every TEXT... [--some TEXT...] [--glossed TEXT...]
-
-  --every    texts that quote every string pila prints (the menu's lines, the prompts and the
-             messages); each must quote each of them.
-  --some     texts that quote only some of them.
-  --glossed  English texts that gloss them, as `Valore non valido` ("Invalid value"); each
-             string's glosses must say the same in all of them, and the first two texts must
-             gloss every string.
-
-Every text is read as its reader sees it (Markdown's prose, a page as mandoc renders it, a text
-file as it is), with its lines joined, so that a quote wrapped over two lines is found whole.
+Every text is read as its reader sees it (Markdown's prose, a page as its text manual shows it, a
+text file as it is), with its lines joined, so that a quote wrapped over two lines is found whole.
 A quote that comes close to a string that pila prints, but is not that string or a part of it,
-is taken for an old copy of it and fails.
+is taken for an old copy of it and fails. A call in src/ whose string cannot be read fails too,
+and the strings that can be read are checked all the same.
 """
 
+import argparse
 import difflib
 import re
-import sys
 
-from texts import Trouble, fail_on_trouble, locate, printed_strings, read, where
+from texts import Trouble, fail_on_trouble, locate, read, sources, strings_in, where
 
 QUOTES = {
     ".md": [("`", "`")],
@@ -67,15 +59,15 @@ def check_quotes(flat, stale, troubles):
                      f"'{nearest.words}' ({nearest.where})")
 
 
-def quotes_whole(flat, s, strings):
-    """Whether the text has s as words of their own: not within other words, nor only as the
-    start of a longer string that pila prints, as "Pila vuota" would be within
+def whole_quotes(flat, s, strings):
+    """The offsets where the text has s as words of their own: not within other words, nor only
+    as the start of a longer string that pila prints, as "Pila vuota" would be within
     "Pila vuota. Nessun elemento estratto"."""
     longer = [t.words for t in strings if t is not s and s.words in t.words]
     within = [(m.start(), m.end()) for words in longer
               for m in re.finditer(re.escape(words), flat.text)]
-    return any(not any(start <= m.start() and m.end() <= end for start, end in within)
-               for m in re.finditer(r"(?<!\w)" + re.escape(s.words) + r"(?!\w)", flat.text))
+    return [m.start() for m in re.finditer(r"(?<!\w)" + re.escape(s.words) + r"(?!\w)", flat.text)
+            if not any(start <= m.start() and m.end() <= end for start, end in within)]
 
 
 def check_every(flat, strings, stale, glossed, troubles):
@@ -83,7 +75,7 @@ def check_every(flat, strings, stale, glossed, troubles):
     glosses the strings is not told apart that it does not gloss them."""
     # Where the text quotes an old copy of the string, that quote is the one fault to mend.
     copied = {id(nearest) for _, _, nearest in stale}
-    missing = [s for s in strings if not quotes_whole(flat, s, strings) and id(s) not in copied]
+    missing = [s for s in strings if not whole_quotes(flat, s, strings) and id(s) not in copied]
     for s in missing:
         troubles.add(flat, None, None,
                      f"does not quote '{s.words}', which pila prints ({s.where}); this text "
@@ -118,7 +110,9 @@ def check_glosses(flats, strings, stale, missing, troubles):
             copies = [quoted for _, quoted, nearest in stale[flat.path] if nearest is s]
             found = glosses(flat, s, copies)
             if not found and index < 2 and id(s) not in missing[flat.path]:
-                troubles.add(flat, None, None, f"does not gloss '{s.words}' in English")
+                first = (whole_quotes(flat, s, strings) or [None])[0]
+                troubles.add(flat, first, s.words, f"quotes '{s.words}' without an English gloss "
+                             "in brackets after it")
             seen += [(flat, offset, gloss) for offset, gloss in found]
         if not seen:
             continue
@@ -158,29 +152,31 @@ class Troubles:
 
 
 def main():
-    groups, current = {"--every": [], "--some": [], "--glossed": []}, None
-    for argument in sys.argv[1:]:
-        if argument in groups:
-            current = groups[argument]
-        elif current is None:
-            raise Trouble(__doc__)
-        else:
-            current.append(argument)
-    strings = printed_strings()
-    paths = groups["--every"] + groups["--some"] + groups["--glossed"]
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--every", nargs="+", default=[], metavar="TEXT",
+                        help="texts that quote every string pila prints")
+    parser.add_argument("--some", nargs="+", default=[], metavar="TEXT",
+                        help="texts that quote only some of them")
+    parser.add_argument("--glossed", nargs="+", default=[], metavar="TEXT",
+                        help="English texts that gloss them, as `Valore non valido` (\"Invalid "
+                        "value\"): each string's glosses must say the same in all of them, and the "
+                        "first two must gloss every string")
+    groups = parser.parse_args()
+    strings, unreadable = strings_in(sources())
+    paths = groups.every + groups.some + groups.glossed
     troubles = Troubles(paths)
     read_texts = {path: read(path) for path in paths}
     stale = {path: [] for path in read_texts}
     missing = {path: set() for path in read_texts}
-    for path in groups["--every"] + groups["--some"]:
+    for path in groups.every + groups.some:
         stale[path] = stale_quotes(read_texts[path], strings)
         check_quotes(read_texts[path], stale[path], troubles)
-    for path in groups["--every"]:
+    for path in groups.every:
         missing[path] = check_every(read_texts[path], strings, stale[path],
-                                    path in groups["--glossed"], troubles)
-    check_glosses([read_texts[p] for p in groups["--glossed"]], strings, stale, missing, troubles)
-    if troubles:
-        raise Trouble(str(troubles))
+                                    path in groups.glossed, troubles)
+    check_glosses([read_texts[p] for p in groups.glossed], strings, stale, missing, troubles)
+    if troubles or unreadable:
+        raise Trouble("\n".join(unreadable + ([str(troubles)] if troubles else [])))
     print(f"{len(strings)} strings that pila prints, as {len(read_texts)} texts quote and gloss them")
 
 
