@@ -77,9 +77,13 @@ done
 if command -v strace >/dev/null; then
   n=1000
   dialogue "$n" >"$work/input"
-  strace -c -e trace=write -o "$work/strace" "$pila" <"$work/input" >/dev/null
+  strace -c -e trace=write -o "$work/strace" "$pila" <"$work/input" >"$work/output"
   writes=$(awk '$NF == "write" { print $4 }' "$work/strace")
-  # Each command: a five-line menu and its prompt; each add its prompt; the empty one line a number.
+  # The lines are counted in what pila printed, so that they follow its menu: every line ends with
+  # a newline, and no prompt holds one. The prompts are one at each of the N + 2 menus and one at
+  # each add, for its number.
+  lines=$(wc -l <"$work/output")
   echo
-  echo "Writes to standard output for N = $n: $writes; lines and prompts written: $((8 * n + 12))."
+  echo "Writes to standard output for N = $n: $writes;" \
+    "lines and prompts written: $((lines + 2 * n + 2))."
 fi

@@ -40,6 +40,13 @@ std::string Visibile(std::string_view testo) {
   return visibile;
 }
 
+// "..." only on a side where bytes were cut: an excerpt that reaches the start or the end of the
+// text shows it, as a missing last line end or an output cut short are often what differs.
+std::string Estratto(std::string_view testo, size_t da, size_t fino) {
+  return (da > 0 ? "..." : "") + Visibile(testo.substr(da, fino - da)) +
+         (fino < testo.size() ? "..." : "");
+}
+
 }  // namespace
 
 std::string Unisci(std::initializer_list<std::string_view> pezzi) {
@@ -61,10 +68,11 @@ testing::AssertionResult Uguali(std::string_view ottenuta, std::string_view atte
           .first -
       ottenuta.begin());
   const size_t da = dove < 60 ? 0 : dove - 60;
+  const size_t fino = dove + 60;
   return testing::AssertionFailure()
          << "output differs at byte " << dove << " (got " << ottenuta.size() << " bytes, expected "
-         << attesa.size() << ")\n  got:      ..." << Visibile(ottenuta.substr(da, dove - da + 60))
-         << "\n  expected: ..." << Visibile(attesa.substr(da, dove - da + 60));
+         << attesa.size() << ")\n  got:      " << Estratto(ottenuta, da, fino)
+         << "\n  expected: " << Estratto(attesa, da, fino);
 }
 
 void VerificaEsito(const Esito& esito, std::string_view uscita, int stato) {

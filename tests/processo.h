@@ -58,7 +58,6 @@ class Processo {
   Processo& operator=(const Processo&) = delete;
 
   pid_t Pid() const { return pid_; }
-  const std::string& Uscita() const { return uscita_; }
 
   // Queues input; it is sent while the child's output is being read, so neither side can block
   // the other.

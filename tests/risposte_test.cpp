@@ -54,20 +54,23 @@ const std::string B = "\xEF\xBB\xBF";
 
 INSTANTIATE_TEST_SUITE_P(
     MarcaUtf8, Dialogo,
-    testing::Values(Caso{"AllInizioSaltata", B + "1 42 2 4\n", Unisci({M, D, M, "42\n", M})},
-                    Caso{"ComeLaSalvaIlBloccoNote", B + "2\r\n4\r\n", Unisci({M, kVuota, M})},
-                    Caso{"DaSola", B, Unisci({M, "\n"})},
-                    Caso{"SeguitaDaSpazi", B + " \n\t2\n4\n", Unisci({M, kVuota, M})},
-                    Caso{"Troncata", B.substr(0, 2) + "1 42\n2\n4\n", Unisci({M, V, M, kVuota, M})},
-                    Caso{"TroncataAFineRiga", B.substr(0, 1) + "\n2\n4\n",
-                         Unisci({M, V, M, kVuota, M})},
-                    Caso{"TroncataAllaFine", B.substr(0, 2), Unisci({M, V, M, "\n"})},
-                    Caso{"DopoUnoSpazio", " " + B + "2\n4\n", Unisci({M, V, M})},
-                    Caso{"Ripetuta", B + B + "2\n4\n", Unisci({M, V, M})},
-                    Caso{"AllAggiunta", "1\n" + B + "5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})},
-                    // Right after an answer, with no blank between: a reader that looks for
-                    // the mark at every answer's start would skip it there.
-                    Caso{"DopoUnaRisposta", "2" + B + "4\n4\n", Unisci({M, kVuota, M, V, M})}),
+    testing::Values(
+        Caso{"AllInizioSaltata", B + "1 42 2 4\n", Unisci({M, D, M, "42\n", M})},
+        Caso{"ComeLaSalvaIlBloccoNote", B + "2\r\n4\r\n", Unisci({M, kVuota, M})},
+        Caso{"DaSola", B, Unisci({M, "\n"})},
+        Caso{"SeguitaDaSpazi", B + " \n\t2\n4\n", Unisci({M, kVuota, M})},
+        Caso{"Troncata", B.substr(0, 2) + "1 42\n2\n4\n", Unisci({M, V, M, kVuota, M})},
+        Caso{"TroncataAFineRiga", B.substr(0, 1) + "\n2\n4\n", Unisci({M, V, M, kVuota, M})},
+        Caso{"TroncataAllaFine", B.substr(0, 2), Unisci({M, V, M, "\n"})},
+        // The cut mark began the input, so the whole one on the next line is past its start: a
+        // reader that still looks for the mark after a bad answer skips it there.
+        Caso{"TroncataPoiIntera", B.substr(0, 2) + "\n" + B + "2\n4\n", Unisci({M, V, M, V, M})},
+        Caso{"DopoUnoSpazio", " " + B + "2\n4\n", Unisci({M, V, M})},
+        Caso{"Ripetuta", B + B + "2\n4\n", Unisci({M, V, M})},
+        Caso{"AllAggiunta", "1\n" + B + "5\n2\n4\n", Unisci({M, D, V, M, kVuota, M})},
+        // Right after an answer, with no blank between: a reader that looks for the mark at
+        // every answer's start would skip it there.
+        Caso{"DopoUnaRisposta", "2" + B + "4\n4\n", Unisci({M, kVuota, M, V, M})}),
     NomeCaso);
 
 }  // namespace
