@@ -95,59 +95,60 @@ def sources():
 
 
 def code(path):
-    """(line, text) of a C++ file's lines without its comments, which the compiler takes out."""
+    """A C++ file without its comments, which the compiler takes out, its lines where they were."""
     result = subprocess.run(["g++", "-fpreprocessed", "-E", "-x", "c++", str(path)],
                             capture_output=True, text=True, check=False)
     if result.returncode != 0:
         raise Trouble(f"{path}: g++ could not read it: {result.stderr.strip()}")
-    number = 0
+    lines = []
     for line in result.stdout.splitlines():
         marker = re.match(r'^# (\d+) "', line)
         if marker:
-            number = int(marker.group(1)) - 1
-            continue
-        number += 1
-        yield number, line
+            lines += [""] * (int(marker.group(1)) - 1 - len(lines))
+        else:
+            lines.append(line)
+    return "\n".join(lines)
+
+
+# What a printer's argument must be for xgettext to read all of it: string literals alone, which
+# the compiler joins. xgettext itself reads the first literal of any argument, as of c ? "a" : "b".
+LITERALS = re.compile(r"""\(\s*(?:(?:u8|[uUL])?(?:"(?:[^"\\\n]|\\.)*"|R"([^()\\\s]{0,16})\(.*?\)\1")\s*)+\)""",
+                      re.S)
 
 
 def calls(paths):
-    """(path, line, printer) of each call of a printer that xgettext must read, and the troubles
-    of every other mention of one: a printer named other than called cannot be read."""
+    """(path, first line, last line, printer) of each call of a printer that xgettext must read,
+    and the troubles of every other mention of one."""
     found, troubles = [], []
     for path in paths:
-        for number, line in code(path):
-            if NUMBERS.match(line):
+        text = code(path)
+        for match in MENTION.finditer(text):
+            line = text.count("\n", 0, match.start()) + 1
+            start = text.rfind("\n", 0, match.start()) + 1
+            if NUMBERS.match(text[start:]) or re.search(r"\bvoid\s+$", text[start:match.start()]):
+                continue  # a printer's own definition, or ScriviNumero's passing on of digits
+            if not match.group(2):
+                troubles.append(f"{path}:{line}: {match.group(1)} is named other than called, so "
+                                "CI cannot see what it prints")
                 continue
-            for match in MENTION.finditer(line):
-                if re.search(r"\bvoid\s+$", line[:match.start()]):
-                    continue  # its own definition, whose argument is its parameter
-                if not match.group(2):
-                    troubles.append(f"{path}:{number}: {match.group(1)} is named other than called, "
-                                    "so CI cannot see what it prints")
-                elif not line.startswith('"")', match.end()):  # an empty line: no words to read
-                    found.append((str(path), number, match.group(1)))
+            argument = LITERALS.match(text, match.end(2) - 1)
+            if not argument:
+                troubles.append(f"{path}:{line}: {match.group(1)} is not given a string literal, so "
+                                "CI cannot read what it prints: give it the words themselves; a "
+                                "number goes through ScriviNumero")
+            elif re.fullmatch(r'\(\s*""\s*\)', argument.group()) is None:  # an empty line: no words
+                found.append((str(path), line, line + argument.group().count("\n"), match.group(1)))
     return found, troubles
 
 
 def unread(sites, entries):
-    """The troubles of the calls whose string xgettext did not read: each literal it read is
-    given to the last call before it in its file, and a call left without one was not given a
-    literal."""
-    read_at = {}
-    for entry in entries:
-        for place in entry.places:
-            path, _, line = place.rpartition(":")
-            read_at.setdefault(path, []).append(int(line))
-    given = set()
-    for path, lines in read_at.items():
-        starts = sorted(line for p, line, _ in sites if p == path)
-        for line in lines:
-            index = bisect.bisect_right(starts, line) - 1
-            if index >= 0:
-                given.add((path, starts[index]))
-    return [f"{path}:{line}: {printer} is not given a string literal, so CI cannot read what it "
-            "prints: give it the words themselves; a number goes through ScriviNumero"
-            for path, line, printer in sites if (path, line) not in given]
+    """The troubles of the literal calls that xgettext did not read: a literal that it read must
+    stand within each."""
+    read_at = {(place.rpartition(":")[0], int(place.rpartition(":")[2]))
+               for entry in entries for place in entry.places}
+    return [f"{path}:{first}: xgettext did not read what {printer} prints"
+            for path, first, last, printer in sites
+            if not any((path, line) in read_at for line in range(first, last + 1))]
 
 
 class Printed:
