@@ -9,18 +9,15 @@
 # Needs mandoc and col (Debian's packages mandoc and bsdextrautils); MANDOC and COL may name them.
 cmake_minimum_required(VERSION 3.20)
 get_filename_component(source_dir "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-if(NOT MANDOC)
-  find_program(MANDOC mandoc)
-endif()
-if(NOT MANDOC)
-  message(FATAL_ERROR "mandoc was not found: it makes the manual pages into text (on Debian: apt-get install mandoc)")
-endif()
-if(NOT COL)
-  find_program(COL col)
-endif()
-if(NOT COL)
-  message(FATAL_ERROR "col was not found: it takes the overstrike out of the pages' text (on Debian: apt-get install bsdextrautils)")
-endif()
+foreach(tool IN ITEMS mandoc col)
+  string(TOUPPER ${tool} variable)
+  if(NOT ${variable})
+    find_program(${variable} ${tool})
+  endif()
+  if(NOT ${variable})
+    message(FATAL_ERROR "${tool} was not found: mandoc and col make the manual pages into text (on Debian: apt-get install mandoc bsdextrautils)")
+  endif()
+endforeach()
 
 # A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
 set(note_en [[
