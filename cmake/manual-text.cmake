@@ -25,7 +25,7 @@ This is pila's manual page as a plain text file for Windows. On Windows the
 program is pila.exe, even where the page calls it pila (as in SYNOPSIS). To
 tell pila that there are no more answers, press Ctrl+Z and then Enter, at a
 prompt before typing anything. Some parts are for Linux only, and on Windows
-you can skip them: anything about Control-D, and the part of EXIT STATUS
+you can skip them: anything about Ctrl+D, and the part of EXIT STATUS
 about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
 type the $ at the start of a line: it is the prompt of a Linux shell.
 ]])
