@@ -11,6 +11,7 @@ import argparse
 import difflib
 import re
 
+from strings import MENU_LINE, forms, pattern, prose
 from texts import Trouble, fail_on_trouble, locate, read, sources, strings_in, where
 
 QUOTES = {
@@ -75,7 +76,9 @@ def check_every(flat, strings, stale, glossed, troubles):
     glosses the strings is not told apart that it does not gloss them."""
     # Where the text quotes an old copy of the string, that quote is the one fault to mend.
     copied = {id(nearest) for _, _, nearest in stale}
-    missing = [s for s in strings if not whole_quotes(flat, s, strings) and id(s) not in copied]
+    # A line of the menu that the text does not describe is told by strings.py, which says where.
+    missing = [s for s in strings if not whole_quotes(flat, s, strings) and id(s) not in copied
+               and not MENU_LINE.match(s.words)]
     for s in missing:
         troubles.add(flat, None, None,
                      f"does not quote '{s.words}', which pila prints ({s.where}); this text "
@@ -110,9 +113,12 @@ def check_glosses(flats, strings, stale, missing, troubles):
             copies = [quoted for _, quoted, nearest in stale[flat.path] if nearest is s]
             found = glosses(flat, s, copies)
             if not found and index < 2 and id(s) not in missing[flat.path]:
-                first = (whole_quotes(flat, s, strings) or [None])[0]
-                troubles.add(flat, first, s.words, f"quotes '{s.words}' without an English gloss "
-                             "in brackets after it")
+                # Where the prose names it: a page quotes a line of the menu first in the menu.
+                named = [number for number, text in prose(flat.path)
+                         if any(pattern(form).search(text) for form in forms(s.words))]
+                if named:
+                    troubles.add_at(flat, named[0], f"quotes '{s.words}' without an English gloss "
+                                    "in brackets after it")
             seen += [(flat, offset, gloss) for offset, gloss in found]
         if not seen:
             continue
@@ -143,6 +149,9 @@ class Troubles:
             place, line = locate(flat, offset, piece)
             key = (self.order[flat.path], 0, line)
         self.found.setdefault(f"{place}: {message}", key)
+
+    def add_at(self, flat, line, message):
+        self.found.setdefault(f"{flat.path}:{line}: {message}", (self.order[flat.path], 0, line))
 
     def __bool__(self):
         return bool(self.found)

@@ -165,6 +165,44 @@ def holders(words, printed, names):
     return places
 
 
+# The texts that say what each line of the menu does, beside the menus that update-texts writes.
+DESCRIBERS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1",
+              "packaging/README-windows.txt.in", "packaging/LEGGIMI-windows.txt.in"]
+
+
+def prose(name):
+    """(line, text) of a text without its code blocks and the menus of a zip's note: without what
+    update-texts writes."""
+    inside = False
+    for number, line in enumerate(pathlib.Path(name).read_text(encoding="utf-8").split("\n"), 1):
+        if line.startswith("```") or line.startswith((".Bd -literal", ".Ed", ".EX", ".EE")):
+            inside = not line.startswith((".Ed", ".EE")) and not (line == "```" and inside)
+        elif not inside and not re.match(r"^  \d+\. \S", line):
+            yield number, re.sub(r"\\[&%]", "", line.replace("\\ ", " ")) if is_page(name) else line
+
+
+def undescribed(printed):
+    """For each text that describes the menu, a trouble for each line of the menu that its prose
+    does not name, whole or by its name, placed after the last line that it does describe."""
+    troubles = []
+    menu = [p for p in printed if re.match(r"^\d+\. ", p)]
+    for name in DESCRIBERS:
+        lines = list(prose(name))
+        last = None
+        for line in menu:
+            # Here a name of one word, as Fine, counts too: the check is only that it is named.
+            names = forms(line) + [line.split(" ", 1)[1]]
+            found = [number for number, text in lines
+                     if any(pattern(form).search(text) for form in names)]
+            if found:
+                last = found[-1]
+            else:
+                troubles.append(f"{name}:{last or 1}: says nothing of the menu line '{line}' (the "
+                                "menus that update-texts writes aside): describe it after this line, "
+                                "as the others are")
+    return troubles
+
+
 def check(_):
     now, before = current(), kept()
     if [e.msgid for e in now] != [e.msgid for e in before if not e.obsolete]:
@@ -176,6 +214,7 @@ def check(_):
         troubles += [f"{place}: '{words}' is split over two lines: keep it on one, where a reader "
                      f"can search for it and {UPDATE} can carry a change to it"
                      for place, split in holders(words, printed, names) if split]
+    troubles += undescribed(printed)
     for entry in (e for e in before if e.obsolete):
         for old in forms(words_of(entry.msgid)):
             nearest = difflib.get_close_matches(old, printed, n=1, cutoff=0.5)
@@ -183,7 +222,7 @@ def check(_):
             troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}"
                          for place, _ in holders(old, printed, names)]
     if troubles:
-        raise Trouble("\n".join(sorted(set(troubles), key=place_order)))
+        raise Trouble("\n".join(sorted(dict.fromkeys(troubles), key=place_order)))
     print(f"{len(now)} strings as src/ prints them, each on one line wherever it stands, and no "
           "text holds an old one")
 
