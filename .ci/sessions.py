@@ -287,7 +287,7 @@ def update(pila, texts):
                 lines[block.first:block.first + len(block.lines)] = block.written(new)
         if "\n".join(lines) != source:
             pathlib.Path(path).write_text("\n".join(lines))
-            print(path)
+            print(f"{path}: its sessions and menus rewritten as pila prints them")
     if troubles:
         raise Trouble("\n".join(troubles) + "\nThese sessions are left as they were.")
 

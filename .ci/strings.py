@@ -143,6 +143,8 @@ def update(_):
                   "gloss where it has one")
             print("".join(f"  {place}\n" for place in places), end="")
     retired = {words_of(e.msgid) for e in before} - printed
+    if [e.msgid for e in before if not e.obsolete] != [e.msgid for e in now]:
+        print(f"{CATALOGUE}: written anew, with pila's strings as src/ prints them now")
     write(now, retired)
 
 
