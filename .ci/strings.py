@@ -218,11 +218,13 @@ def check(_):
                      for place, split in holders(words, printed, names) if split]
     troubles += undescribed(printed)
     for entry in (e for e in before if e.obsolete):
+        named = set()  # a line that holds the whole string is not told again for its name
         for old in forms(words_of(entry.msgid)):
             nearest = difflib.get_close_matches(old, printed, n=1, cutoff=0.5)
             hint = f" (it now prints '{nearest[0]}'?)" if nearest else ""
-            troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}"
-                         for place, _ in holders(old, printed, names)]
+            places = [place for place, _ in holders(old, printed, names) if place not in named]
+            named.update(places)
+            troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}" for place in places]
     if troubles:
         raise Trouble("\n".join(sorted(dict.fromkeys(troubles), key=place_order)))
     print(f"{len(now)} strings as src/ prints them, each on one line wherever it stands, and no "
