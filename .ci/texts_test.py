@@ -10,14 +10,14 @@ import tempfile
 import unittest
 
 sys.path.insert(0, str(pathlib.Path(__file__).parent))
-from texts import strings_in  # noqa: E402
+from texts import Trouble, strings_in  # noqa: E402
 
 
 def read(source):
     """(the strings as (text, prompt, line), the troubles) of one planted file, t.cpp."""
     with tempfile.TemporaryDirectory() as folder:
         path = pathlib.Path(folder, "t.cpp")
-        path.write_text(source)
+        path.write_text(source + "\n")  # as a source file ends
         strings, troubles = strings_in([path])
         prefix = str(path) + ":"
         return ([(s.text, s.prompt, int(s.where.rsplit(":", 1)[1])) for s in strings],
@@ -102,6 +102,11 @@ class Unreadable(unittest.TestCase):
                 troubles = read(source)[1]
                 self.assertEqual(len(troubles), 1, troubles)
                 self.assertIn(expected, troubles[0])
+
+
+    def test_a_literal_that_does_not_end(self):
+        with self.assertRaisesRegex(Trouble, r"t\.cpp:1: warning: unterminated string literal"):
+            read('void A() { ScriviRiga("Pila vuota); }')
 
 
 if __name__ == "__main__":
