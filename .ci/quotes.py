@@ -93,14 +93,16 @@ def normal(gloss):
 
 def glosses(flat, s, copies):
     """(offset, gloss) for each gloss of s, or of an old copy of it that the text quotes: in
-    brackets after its quote, in the next cell of a table, or after its name and a colon in
-    brackets, as (Aggiungi un dato: add a number)."""
+    brackets after its quote, in the next cell of a table, or, for a line of the menu, in
+    brackets after its name, or after its name and a colon in brackets, as
+    (Aggiungi un dato: push a number)."""
     found = []
     after = r"\s*[`\"”’»]?\s*(?:\(([^()]*)\)|\|\s*([^|]+?)\s*\|)"
     for words in dict.fromkeys([s.words] + copies):
-        for match in re.finditer(re.escape(words) + after, flat.text):
-            found.append((match.start(), (match.group(1) or match.group(2)).strip()))
         name = re.sub(r"^\d+\.\s*", "", words)
+        for quoted in dict.fromkeys([words] + ([name] if name != words else [])):
+            for match in re.finditer(r"(?<!\w)" + re.escape(quoted) + after, flat.text):
+                found.append((match.start(), (match.group(1) or match.group(2)).strip()))
         for match in re.finditer(r"\(" + re.escape(name) + r":\s*([^()]*)\)", flat.text):
             found.append((match.start(), match.group(1).strip()))
     return sorted((offset, gloss.strip('"“”')) for offset, gloss in found)
