@@ -8,6 +8,7 @@ and the strings that can be read are checked all the same.
 """
 
 import argparse
+import collections
 import difflib
 import re
 
@@ -124,14 +125,17 @@ def check_glosses(flats, strings, stale, missing, troubles):
             seen += [(flat, offset, gloss) for offset, gloss in found]
         if not seen:
             continue
-        first = where(seen[0][0], seen[0][1], seen[0][2])
-        for flat, offset, gloss in seen[1:]:
-            if normal(gloss) != normal(seen[0][2]):
+        # The gloss that most places give is the one to keep, so that the odd one out is named.
+        counts = collections.Counter(normal(gloss) for _, _, gloss in seen)
+        kept = next(g for g in seen if counts[normal(g[2])] == max(counts.values()))
+        first = where(*kept)
+        for flat, offset, gloss in seen:
+            if normal(gloss) != normal(kept[2]):
                 # mdoc drops a word that is the name of one of its macros, as No or Ns.
                 hint = (" (a word that mdoc takes for a macro, such as No, vanishes from a page "
                         "unless written \\&No)" if flat.rendered else "")
                 troubles.add(flat, offset, gloss,
-                             f"glosses '{s.words}' as ({gloss}), but {first} as ({seen[0][2]}): "
+                             f"glosses '{s.words}' as ({gloss}), but {first} as ({kept[2]}): "
                              f"make them say the same{hint}")
 
 

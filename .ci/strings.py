@@ -31,11 +31,12 @@ MENU_LINE = re.compile(r"^\d+\. (\S+ .*)$")
 
 def texts():
     """Every text of the project that can quote pila's strings: all that git tracks, but for the
-    program, its tests, CI's own files and the text manuals, which are made from the pages."""
+    program, its tests, the strings that CI's own test plants, the catalogue and the text
+    manuals, which are made from the pages."""
     listed = subprocess.run(["git", "ls-files", "-z"], capture_output=True, text=True, check=True)
     found = []
     for name in listed.stdout.split("\0"):
-        if not name or re.match(r"(src|tests|\.ci)/|man/.*\.txt$", name):
+        if not name or re.match(r"(src|tests)/|\.ci/(texts_test\.py|strings\.po)$|man/.*\.txt$", name):
             continue
         try:
             pathlib.Path(name).read_text(encoding="utf-8")
@@ -190,18 +191,19 @@ def undescribed(printed):
     menu = [p for p in printed if re.match(r"^\d+\. ", p)]
     for name in DESCRIBERS:
         lines = list(prose(name))
-        last = None
+        last = previous = None
         for line in menu:
             # Here a name of one word, as Fine, counts too: the check is only that it is named.
             names = forms(line) + [line.split(" ", 1)[1]]
             found = [number for number, text in lines
                      if any(pattern(form).search(text) for form in names)]
             if found:
-                last = found[-1]
+                last, previous = found[-1], line
             else:
-                troubles.append(f"{name}:{last or 1}: says nothing of the menu line '{line}' (the "
-                                "menus that update-texts writes aside): describe it after this line, "
-                                "as the others are")
+                after = (f"after the description of '{previous}', which starts here" if last
+                         else "as the others are described")
+                troubles.append(f"{name}:{last or 1}: says nothing of the menu line '{line}', apart "
+                                f"from the menus that update-texts writes: describe it {after}")
     return troubles
 
 
