@@ -20,6 +20,7 @@ import re
 import subprocess
 import tempfile
 
+from sessions import blocks
 from texts import Trouble, catalogue, fail_on_trouble, is_page, quote, sources, xgettext
 
 CATALOGUE = pathlib.Path(".ci/strings.po")
@@ -174,13 +175,10 @@ DESCRIBERS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1",
 
 
 def prose(name):
-    """(line, text) of a text without its code blocks and the menus of a zip's note: without what
-    update-texts writes."""
-    inside = False
+    """(line, text) of a text without the sessions and menus that update-texts writes."""
+    written = {number for start, lines in blocks(name) for number in range(start, start + len(lines))}
     for number, line in enumerate(pathlib.Path(name).read_text(encoding="utf-8").split("\n"), 1):
-        if line.startswith("```") or line.startswith((".Bd -literal", ".Ed", ".EX", ".EE")):
-            inside = not line.startswith((".Ed", ".EE")) and not (line == "```" and inside)
-        elif not inside and not re.match(r"^  \d+\. \S", line):
+        if number not in written:
             yield number, re.sub(r"\\[&%]", "", line.replace("\\ ", " ")) if is_page(name) else line
 
 
