@@ -30,7 +30,6 @@ import difflib
 import pathlib
 import re
 import subprocess
-import sys
 
 from texts import Trouble, fail_on_trouble, is_page, prompts
 

@@ -25,9 +25,8 @@ from texts import Trouble, catalogue, fail_on_trouble, is_page, quote, sources, 
 
 CATALOGUE = pathlib.Path(".ci/strings.po")
 UPDATE = "bash .ci/update-texts"
-# A menu line's name, without its number, is quoted too, as in (Svuota pila: empty the stack);
-# a name of one word, as Fine, is also a word of the prose.
-MENU_LINE = re.compile(r"^\d+\. (\S+ .*)$")
+# A line of the menu, and its name without the number.
+MENU_LINE = re.compile(r"^\d+\. (.+)$")
 
 
 def texts():
@@ -48,12 +47,10 @@ def texts():
 
 
 def forms(words):
-    """The string, and a menu line's name, as a text may quote them."""
-    found = [words]
+    """The string, and a menu line's name, as a text may quote them, as in (Svuota pila: empty
+    the stack); a name of one word, as Fine, is also a word of the prose, and is left out."""
     menu_line = MENU_LINE.match(words)
-    if menu_line:
-        found.append(menu_line.group(1))
-    return found
+    return [words] + ([menu_line.group(1)] if menu_line and " " in menu_line.group(1) else [])
 
 
 def pattern(words):
@@ -186,13 +183,13 @@ def undescribed(printed):
     """For each text that describes the menu, a trouble for each line of the menu that its prose
     does not name, whole or by its name, placed after the last line that it does describe."""
     troubles = []
-    menu = [p for p in printed if re.match(r"^\d+\. ", p)]
+    menu = [p for p in printed if MENU_LINE.match(p)]
     for name in DESCRIBERS:
         lines = list(prose(name))
         last = previous = None
         for line in menu:
             # Here a name of one word, as Fine, counts too: the check is only that it is named.
-            names = forms(line) + [line.split(" ", 1)[1]]
+            names = forms(line) + [MENU_LINE.match(line).group(1)]
             found = [number for number, text in lines
                      if any(pattern(form).search(text) for form in names)]
             if found:
