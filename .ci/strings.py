@@ -1,8 +1,10 @@
 """pila's strings as the texts last quoted them, and the old ones that no text may hold.
 
 Usage:
-  strings.py check    the catalogue .ci/strings.po is pila's strings as src/ prints them, and no
-                      text holds a string that pila no longer prints: each place is named
+  strings.py check    the catalogue .ci/strings.po is pila's strings as src/ prints them; no
+                      text holds a string that pila no longer prints, or one split over two
+                      lines; each page describes every string, and each README's table every
+                      line of the menu: each fault is named at its place
   strings.py update   after a change to src/: each string that changed is carried into every
                       text that quotes it whole, each such place is named so that the words
                       around it can be read again, and the catalogue is written anew
@@ -21,7 +23,8 @@ import subprocess
 import tempfile
 
 from sessions import blocks
-from texts import Trouble, catalogue, fail_on_trouble, is_page, quote, sources, xgettext
+from texts import (Trouble, catalogue, fail_on_trouble, is_page, quote, sources, strings_in,
+                   xgettext)
 
 CATALOGUE = pathlib.Path(".ci/strings.po")
 UPDATE = "bash .ci/update-texts"
@@ -31,12 +34,12 @@ MENU_LINE = re.compile(r"^\d+\. (.+)$")
 
 def texts():
     """Every text of the project that can quote pila's strings: all that git tracks, but for the
-    program, its tests, the strings that CI's own test plants, the catalogue and the text
-    manuals, which are made from the pages."""
+    program, its tests, CI's own code and catalogue, and the text manuals, which are made from
+    the pages."""
     listed = subprocess.run(["git", "ls-files", "-z"], capture_output=True, text=True, check=True)
     found = []
     for name in listed.stdout.split("\0"):
-        if not name or re.match(r"(src|tests)/|\.ci/(texts_test\.py|strings\.po)$|man/.*\.txt$", name):
+        if not name or re.match(r"(src|tests|\.ci)/|man/.*\.txt$", name):
             continue
         try:
             pathlib.Path(name).read_text(encoding="utf-8")
@@ -166,9 +169,10 @@ def holders(words, printed, names):
     return places
 
 
-# The texts that say what each line of the menu does, beside the menus that update-texts writes.
-DESCRIBERS = ["README.md", "README.it.md", "man/pila.1", "man/it/pila.1",
-              "packaging/README-windows.txt.in", "packaging/LEGGIMI-windows.txt.in"]
+# Each page describes the whole dialogue: every line of the menu, every prompt, every message.
+PAGES = ["man/pila.1", "man/it/pila.1"]
+# Each README gives the menu as a table, a row for each of its lines.
+TABLES = ["README.md", "README.it.md"]
 
 
 def prose(name):
@@ -180,29 +184,37 @@ def prose(name):
 
 
 def undescribed(printed):
-    """For each text that describes the menu, a trouble for each line of the menu that its prose
-    does not name, whole or by its name, placed after the last line that it does describe."""
+    """A trouble for each string that a page does not describe, apart from the sessions and menus
+    that update-texts writes, and for each line of the menu that a README's table lacks."""
     troubles = []
-    menu = [p for p in printed if MENU_LINE.match(p)]
-    for name in DESCRIBERS:
+    for name in PAGES:
         lines = list(prose(name))
-        last = previous = None
-        for line in menu:
-            # Here a name of one word, as Fine, counts too: the check is only that it is named.
-            names = forms(line) + [MENU_LINE.match(line).group(1)]
-            found = [number for number, text in lines
-                     if any(pattern(form).search(text) for form in names)]
-            if found:
-                last, previous = found[-1], line
-            else:
-                after = (f"after the description of '{previous}', which starts here" if last
-                         else "as the others are described")
-                troubles.append(f"{name}:{last or 1}: says nothing of the menu line '{line}', apart "
-                                f"from the menus that update-texts writes: describe it {after}")
+        for words in printed:
+            menu_line = MENU_LINE.match(words)
+            # A line of the menu may be named without its number, even a name of one word (Fine).
+            names = forms(words) + ([menu_line.group(1)] if menu_line else [])
+            if not any(pattern(form).search(text) for _, text in lines for form in names):
+                where = ("among the choices in DESCRIPTION" if menu_line
+                         else "in DIAGNOSTICS, or where the prompt is asked")
+                troubles.append(f"{name}:1: says nothing of '{words}', which pila prints: describe "
+                                f"it {where}")
+    for name in TABLES:
+        rows = [(number, line) for number, line in prose(name) if line.startswith("|")]
+        menu_rows = [number for number, line in rows if any(
+            f"`{words}`" in line for words in printed if MENU_LINE.match(words))]
+        for words in (w for w in printed if MENU_LINE.match(w)):
+            if not any(f"`{words}`" in line for _, line in rows):
+                after = f"after line {menu_rows[-1]}" if menu_rows else "in the menu's table"
+                troubles.append(f"{name}:{menu_rows[-1] if menu_rows else 1}: the menu's table has "
+                                f"no row for `{words}`: add one {after}")
     return troubles
 
 
 def check(_):
+    # A call whose words xgettext cannot read would leave its string out of every check below.
+    unreadable = strings_in(sources())[1]
+    if unreadable:
+        raise Trouble("\n".join(unreadable))
     now, before = current(), kept()
     if [e.msgid for e in now] != [e.msgid for e in before if not e.obsolete]:
         raise Trouble(f"src/ prints other strings than {CATALOGUE} holds: run {UPDATE}, which "
@@ -224,8 +236,8 @@ def check(_):
             troubles += [f"{place}: holds '{old}', which pila prints no longer{hint}" for place in places]
     if troubles:
         raise Trouble("\n".join(sorted(dict.fromkeys(troubles), key=place_order)))
-    print(f"{len(now)} strings as src/ prints them, each on one line wherever it stands, and no "
-          "text holds an old one")
+    print(f"{len(now)} strings as src/ prints them, each on one line wherever it stands, described "
+          "by both pages, and no text holds an old one")
 
 
 def place_order(message):

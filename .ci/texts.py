@@ -1,15 +1,13 @@
-"""How CI reads pila's texts: as their readers see them, beside the strings that pila prints.
+"""How CI reads the strings that pila prints, for its checks of the texts.
 
-Shared by sessions.py and quotes.py. Every path is relative to the top of the project, which is
+Shared by sessions.py and strings.py. Every path is relative to the top of the project, which is
 the current folder.
 """
 
-import bisect
 import pathlib
 import re
 import subprocess
 import sys
-import tempfile
 
 
 class Trouble(Exception):
@@ -157,12 +155,6 @@ class Printed:
     def __init__(self, text, prompt, where):
         self.text, self.prompt, self.where = text, prompt, where
 
-    @property
-    def words(self):
-        """The string as a reader meets it in prose: without the blanks around it, and each run of
-        blanks within it one space."""
-        return " ".join(self.text.split())
-
 
 def strings_in(paths):
     """The strings that the C++ files print, as xgettext reads them, and the troubles of the calls
@@ -180,116 +172,15 @@ def strings_in(paths):
     return found, sorted(troubles + unread(sites, entries))
 
 
-def printed_strings(strict=True):
-    """Every string that src/*.cpp prints. Strict, a call whose string cannot be read fails,
-    naming it, so that no string goes unchecked; otherwise it is left out."""
-    found, troubles = strings_in(sources())
-    if strict and troubles:
-        raise Trouble("\n".join(troubles))
-    if not found or not any(p.prompt for p in found):
-        raise Trouble("src/*.cpp: found no ScriviRiga or ScriviRichiesta literals to check the texts by")
-    return found
-
-
 def prompts():
-    """The prompts, for finding the answers in a session; the strings' own check fails on a call
-    that cannot be read, so this one need not say it again."""
-    return [p.text for p in printed_strings(strict=False) if p.prompt]
-
-
-class Flat:
-    """A text as its reader sees it, with every run of white space made one space, so that a
-    quote wrapped over two lines is still one quote; line(offset) gives the line it came from."""
-
-    def __init__(self, path, lines, rendered=False):
-        self.path, self.rendered = path, rendered
-        self.source = pathlib.Path(path).read_text().splitlines()
-        pieces, self.starts, self.numbers, length = [], [], [], 0
-        for number, line in lines:
-            words = " ".join(line.split())
-            if not words:
-                continue
-            if pieces:
-                pieces.append(" ")
-                length += 1
-            self.starts.append(length)
-            self.numbers.append(number)
-            pieces.append(words)
-            length += len(words)
-        self.text = "".join(pieces)
-
-    def line(self, offset):
-        index = bisect.bisect_right(self.starts, offset) - 1
-        return self.numbers[max(index, 0)] if self.numbers else 1
-
-
-def markdown(path):
-    """Markdown as prose: the code blocks are left out, since the sessions are checked apart."""
-    lines, fenced = [], False
-    for number, line in enumerate(pathlib.Path(path).read_text().splitlines(), 1):
-        if line.startswith("```"):
-            fenced = not fenced
-        elif not fenced:
-            lines.append((number, line))
-    return Flat(path, lines)
-
-
-def plain(path):
-    return Flat(path, enumerate(pathlib.Path(path).read_text().splitlines(), 1))
-
-
-# The pages and the text manuals that cmake/manual-text.cmake makes of them.
-MANUALS = {"man/pila.1": "MANUAL.txt", "man/it/pila.1": "MANUALE.txt"}
-_rendered = {}
-
-
-def rendered(path):
-    """A manual page as its text manual shows it, without the note at its head: made by
-    cmake/manual-text.cmake, so that the pages are made into text in one place. Its lines are the
-    rendered ones; where() finds where a piece of it stands in the page's source."""
-    if not _rendered:
-        with tempfile.TemporaryDirectory() as folder:
-            result = subprocess.run(["cmake", "-D", f"OUTPUT_DIR={folder}", "-P",
-                                     "cmake/manual-text.cmake"], capture_output=True, text=True,
-                                    check=False)
-            if result.returncode != 0:
-                raise Trouble(f"cmake/manual-text.cmake could not render the pages: {result.stderr.strip()}")
-            for page, manual in MANUALS.items():
-                text = pathlib.Path(folder, manual).read_text(encoding="utf-8-sig")
-                _rendered[page] = text.replace("\r\n", "\n").split("\n\n", 1)[1]
-    if path not in _rendered:
-        raise Trouble(f"{path}: not a page that cmake/manual-text.cmake renders")
-    return Flat(path, enumerate(_rendered[path].splitlines(), 1), rendered=True)
+    """The prompts, for finding the answers in a session. A call whose string cannot be read is
+    left out here: the strings' own check fails on it, naming it."""
+    found = [p.text for p in strings_in(sources())[0] if p.prompt]
+    if not found:
+        raise Trouble("src/*.cpp: found no ScriviRichiesta literal to find the answers by")
+    return found
 
 
 def is_page(path):
     """Whether the text is a manual page, by its name's section number."""
     return re.search(r"\.[1-9]$", path) is not None
-
-
-def read(path):
-    if path.endswith(".md"):
-        return markdown(path)
-    if is_page(path):
-        return rendered(path)
-    return plain(path)
-
-
-def where(flat, offset, piece):
-    """path:line of what stands at offset, the page's source line for a rendered page."""
-    return locate(flat, offset, piece)[0]
-
-
-def locate(flat, offset, piece):
-    """(where(), the line's number) of what stands at offset."""
-    if not flat.rendered:
-        return f"{flat.path}:{flat.line(offset)}", flat.line(offset)
-    words = piece.split()
-    for count in range(min(len(words), 4), 0, -1):
-        wanted = " ".join(words[:count])
-        for number, line in enumerate(flat.source, 1):
-            # Roff's escapes for a space, a hyphen and a break point read as the reader sees them.
-            plain_line = " ".join(re.sub(r"\\(%|&)", "", line.replace("\\ ", " ").replace("\\-", "-")).split())
-            if wanted in plain_line:
-                return f"{flat.path}:{number}", number
-    return f"{flat.path} (line {flat.line(offset)} as rendered)", flat.line(offset)
