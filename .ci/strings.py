@@ -183,21 +183,35 @@ def prose(name):
             yield number, re.sub(r"\\[&%]", "", line.replace("\\ ", " ")) if is_page(name) else line
 
 
-def undescribed(printed):
+def undescribed(printed, prompts):
     """A trouble for each string that a page does not describe, apart from the sessions and menus
     that update-texts writes, and for each line of the menu that a README's table lacks."""
     troubles = []
     for name in PAGES:
         lines = list(prose(name))
-        for words in printed:
+
+        def naming(words):
             menu_line = MENU_LINE.match(words)
             # A line of the menu may be named without its number, even a name of one word (Fine).
             names = forms(words) + ([menu_line.group(1)] if menu_line else [])
-            if not any(pattern(form).search(text) for _, text in lines for form in names):
-                where = ("among the choices in DESCRIPTION" if menu_line
-                         else "in DIAGNOSTICS, or where the prompt is asked")
-                troubles.append(f"{name}:1: says nothing of '{words}', which pila prints: describe "
-                                f"it {where}")
+            return [number for number, text in lines if any(pattern(n).search(text) for n in names)]
+        menu = [w for w in printed if MENU_LINE.match(w)]
+        choices = [number for words in menu for number in naming(words)]
+        diagnostics = [number for number, text in lines if re.match(r"\.S[Hh] \"?DIAGNOS", text)]
+        for words in printed:
+            if naming(words):
+                continue
+            if words in menu:
+                place = max(choices, default=1)
+                where = "among the choices, after the last one described here"
+            elif words in prompts:
+                place = max(choices, default=1)
+                where = "in the choice that asks it"
+            else:
+                place = diagnostics[0] if diagnostics else 1
+                where = "in DIAGNOSTICS, which starts here"
+            troubles.append(f"{name}:{place}: says nothing of '{words}', which pila prints: "
+                            f"describe it {where}")
     for name in TABLES:
         rows = [(number, line) for number, line in prose(name) if line.startswith("|")]
         menu_rows = [number for number, line in rows if any(
@@ -225,7 +239,7 @@ def check(_):
         troubles += [f"{place}: '{words}' is split over two lines: keep it on one, where a reader "
                      f"can search for it and {UPDATE} can carry a change to it"
                      for place, split in holders(words, printed, names) if split]
-    troubles += undescribed(printed)
+    troubles += undescribed(printed, {words_of(e.msgid) for e in now if "prompt" in e.comments})
     for entry in (e for e in before if e.obsolete):
         named = set()  # a line that holds the whole string is not told again for its name
         for old in forms(words_of(entry.msgid)):
