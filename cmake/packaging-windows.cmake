@@ -2,25 +2,14 @@
 # stripped of the static runtime's debug sections, its licence, a few lines on using it in
 # Italian and in English, and the manual pages as text in both languages.
 
-# Text files with Windows' line ends, which every editor there shows right. UTF8_BOM is for a
-# text that is not plain ASCII: without a byte order mark, older Notepads read UTF-8 in the
-# system's own code page.
-function(pila_install_windows_text source name)
-  file(READ ${PROJECT_SOURCE_DIR}/${source} text)
-  string(CONFIGURE "${text}" text @ONLY)
-  string(REPLACE "\n" "\r\n" text "${text}")
-  if("UTF8_BOM" IN_LIST ARGN)
-    string(ASCII 239 187 191 bom)
-    string(PREPEND text "${bom}")
-  endif()
-  file(WRITE ${PROJECT_BINARY_DIR}/${name} "${text}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
-  install(FILES ${PROJECT_BINARY_DIR}/${name} DESTINATION .)
-endfunction()
-
-pila_install_windows_text(LICENSE LICENSE.txt)
-pila_install_windows_text(packaging/LEGGIMI-windows.txt.in LEGGIMI.txt UTF8_BOM)
-pila_install_windows_text(packaging/README-windows.txt.in README.txt)
+# Text files with Windows' line ends, which every editor there shows right. LEGGIMI's source
+# starts with UTF-8's byte order mark, since it is not plain ASCII: without one, older Notepads
+# read UTF-8 in the system's own code page.
+configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/LEGGIMI-windows.txt.in LEGGIMI.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(packaging/README-windows.txt.in README.txt @ONLY NEWLINE_STYLE CRLF)
+install(FILES ${PROJECT_BINARY_DIR}/LICENSE.txt ${PROJECT_BINARY_DIR}/LEGGIMI.txt
+  ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
 
 # The manual pages as text, MANUAL.txt and MANUALE.txt, made from the pages at every build that
 # follows a change to them, so that they cannot fall behind. mandoc and col are on the Linux that
