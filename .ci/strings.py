@@ -145,6 +145,11 @@ def update(_):
                   "gloss where it has one")
             print("".join(f"  {place}\n" for place in places), end="")
     retired = {words_of(e.msgid) for e in before} - printed
+    carried = {old for old, _ in pairs}
+    for old in sorted(words_of(e.msgid) for e in before if not e.obsolete):
+        if old in retired and old not in carried:
+            print(f"'{old}' is printed no longer, and no new string is close enough to carry into "
+                  "its places: bash .ci/run texts names each line that still holds it")
     if [e.msgid for e in before if not e.obsolete] != [e.msgid for e in now]:
         print(f"{CATALOGUE}: written anew, with pila's strings as src/ prints them now")
     write(now, retired)
@@ -197,7 +202,8 @@ def undescribed(printed, prompts):
             return [number for number, text in lines if any(pattern(n).search(text) for n in names)]
         menu = [w for w in printed if MENU_LINE.match(w)]
         choices = [number for words in menu for number in naming(words)]
-        diagnostics = [number for number, text in lines if re.match(r"\.S[Hh] \"?DIAGNOS", text)]
+        diagnostics = [(number, heading.group(1)) for number, text in lines
+                       for heading in [re.match(r"\.S[Hh] \"?(DIAGNOS\w*)", text)] if heading]
         for words in printed:
             if naming(words):
                 continue
@@ -208,8 +214,8 @@ def undescribed(printed, prompts):
                 place = max(choices, default=1)
                 where = "in the choice that asks it"
             else:
-                place = diagnostics[0] if diagnostics else 1
-                where = "in DIAGNOSTICS, which starts here"
+                place, section = diagnostics[0] if diagnostics else (1, "DIAGNOSTICS")
+                where = f"in {section}, which starts here, or in place of the old string it replaces"
             troubles.append(f"{name}:{place}: says nothing of '{words}', which pila prints: "
                             f"describe it {where}")
     for name in TABLES:
