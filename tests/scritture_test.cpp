@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <initializer_list>
-#include <numeric>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -63,7 +63,12 @@ TEST(Scritture, UnaPerRigaEPerRichiesta) {
                    "-etrace=write",
                    "-esignal=none",
                    "-EASAN_OPTIONS=detect_leaks=0"};
-  const Esito esito = Esegui("1 42 1 7 3\n2\nx", avvio);
+  // A pila that never stops writes slowly under strace, so it would take many minutes to reach
+  // the output at which the harness stops one; the time it may run is bounded instead, as for a
+  // pila that must end on its own, far above the moments this dialogue takes when traced.
+  Processo processo(avvio);
+  processo.Scrivi("1 42 1 7 3\n2\nx");
+  const Esito esito = processo.Concludi(std::chrono::seconds(10));
   if (esito.stato == kNonAvviato ||
       (esito.uscita.empty() && esito.errori.rfind("strace: ", 0) == 0)) {
     GTEST_SKIP() << "strace is missing or cannot trace here: " << esito.errori;
@@ -75,7 +80,13 @@ TEST(Scritture, UnaPerRigaEPerRichiesta) {
   // The text first, so that a changed string is shown as every other test shows it; only the
   // same text cut differently is a fault of the writes.
   const auto Tutto = [](const std::vector<std::string>& parti) {
-    return std::accumulate(parti.begin(), parti.end(), std::string());
+    // Appended in place: std::accumulate copies the growing text at every part, which takes
+    // minutes over the thousands of writes of a pila that did not stop.
+    std::string tutto;
+    for (const std::string& parte : parti) {
+      tutto += parte;
+    }
+    return tutto;
   };
   ASSERT_TRUE(Uguali(Tutto(scritture), Tutto(pezzi)));
   EXPECT_EQ(scritture, pezzi);
