@@ -115,6 +115,8 @@ TEST(MemoriaEsaurita, IlDatoNonEntraELaPilaResta) {
   ASSERT_FALSE(HasFailure());
   // Far more entries than the margin can hold: the last ones must all be refused.
   constexpr int kAggiunte = 150'000;
+  // No entry prints more than a refused one; a little room above that is left for the rest.
+  avvio.uscita_massima = kAggiunte * Unisci({M, D, kMemoria}).size() + (1u << 20);
   std::string ingresso;
   for (int i = 1; i <= kAggiunte; ++i) {
     ingresso += "1 " + std::to_string(i) + "\n";

@@ -19,9 +19,6 @@
 
 namespace {
 
-// More output than any test expects: a child past it is repeating itself and is stopped.
-constexpr size_t kUscitaMassima = 256u << 20;
-
 void Chiudi(int& fd) {
   if (fd != -1) {
     close(fd);
@@ -146,7 +143,8 @@ std::string Programma() {
 }
 
 Processo::Processo(const Avvio& avvio)
-    : connessione_(avvio.ingresso == Avvio::Ingresso::kConnessione) {
+    : connessione_(avvio.ingresso == Avvio::Ingresso::kConnessione),
+      uscita_massima_(avvio.uscita_massima) {
   // A child that stops reading must show up as a failed write here, not kill the test.
   signal(SIGPIPE, SIG_IGN);
 
@@ -245,7 +243,7 @@ bool Processo::Scambia(Istante scadenza, const std::function<bool()>& basta) {
   while (!basta()) {
     const auto resta = std::chrono::duration_cast<std::chrono::milliseconds>(
         scadenza - std::chrono::steady_clock::now());
-    if (resta.count() <= 0 || uscita_.size() + errori_.size() > kUscitaMassima) {
+    if (resta.count() <= 0 || uscita_.size() + errori_.size() > uscita_massima_) {
       return false;
     }
     std::vector<pollfd> attese;

@@ -26,7 +26,10 @@ struct Avvio {
   bool uscita_piena = false;             // standard output on /dev/full
   std::optional<rlim_t> limite_uscita;   // standard output on a file that may grow to this size
   std::optional<rlim_t> limite_memoria;  // address-space limit set in the child, in bytes
-  std::vector<std::string> davanti;      // a program and its arguments that run pila, as strace
+  // More output than the dialogue gives: a child past it is repeating itself and is stopped. Kept
+  // small, since a pila that loops must write it all, in every test it fails, before it is.
+  size_t uscita_massima = 4u << 20;
+  std::vector<std::string> davanti;  // a program and its arguments that run pila, as strace
   std::vector<std::string> argomenti;
 };
 
@@ -89,6 +92,7 @@ class Processo {
   int errori_fd_ = -1;
   int file_uscita_ = -1;  // where standard output goes when its size is limited
   bool connessione_ = false;
+  size_t uscita_massima_;
   std::string da_scrivere_;  // queued input, of which the first inviati_ bytes are sent
   size_t inviati_ = 0;
   std::string uscita_;
