@@ -188,45 +188,50 @@ def prose(name):
             yield number, re.sub(r"\\[&%]", "", line.replace("\\ ", " ")) if is_page(name) else line
 
 
+def named_at(lines, words):
+    """The numbers of the lines that name words; a line of the menu may be named without its
+    number, even by a name of one word (Fine)."""
+    menu_line = MENU_LINE.match(words)
+    names = [words] + ([menu_line.group(1)] if menu_line else [])
+    return [number for number, text in lines if any(pattern(n).search(text) for n in names)]
+
+
 def undescribed(printed, prompts):
     """A trouble for each string that a page does not describe, apart from the sessions and menus
-    that update-texts writes, and for each line of the menu that a README's table lacks."""
+    that update-texts writes, placed where its description belongs."""
     troubles = []
+    menu = [w for w in printed if MENU_LINE.match(w)]
     for name in PAGES:
         lines = list(prose(name))
-
-        def naming(words):
-            menu_line = MENU_LINE.match(words)
-            # A line of the menu may be named without its number, even a name of one word (Fine).
-            names = forms(words) + ([menu_line.group(1)] if menu_line else [])
-            return [number for number, text in lines if any(pattern(n).search(text) for n in names)]
-        menu = [w for w in printed if MENU_LINE.match(w)]
-        choices = [number for words in menu for number in naming(words)]
+        last_choice = max((n for words in menu for n in named_at(lines, words)), default=1)
         diagnostics = [(number, heading.group(1)) for number, text in lines
                        for heading in [re.match(r"\.S[Hh] \"?(DIAGNOS\w*)", text)] if heading]
-        for words in printed:
-            if naming(words):
-                continue
+        for words in (w for w in printed if not named_at(lines, w)):
             if words in menu:
-                place = max(choices, default=1)
-                where = "among the choices, after the last one described here"
+                place, where = last_choice, "among the choices, after the last one described here"
             elif words in prompts:
-                place = max(choices, default=1)
-                where = "in the choice that asks it"
+                place, where = last_choice, "in the choice that asks it"
             else:
                 place, section = diagnostics[0] if diagnostics else (1, "DIAGNOSTICS")
                 where = f"in {section}, which starts here, or in place of the old string it replaces"
             troubles.append(f"{name}:{place}: says nothing of '{words}', which pila prints: "
                             f"describe it {where}")
+    return troubles
+
+
+def missing_rows(printed):
+    """A trouble for each line of the menu that a README's table has no row for, placed at the
+    table's last row of the menu."""
+    troubles = []
+    menu = [w for w in printed if MENU_LINE.match(w)]
     for name in TABLES:
         rows = [(number, line) for number, line in prose(name) if line.startswith("|")]
-        menu_rows = [number for number, line in rows if any(
-            f"`{words}`" in line for words in printed if MENU_LINE.match(words))]
-        for words in (w for w in printed if MENU_LINE.match(w)):
+        last = max((n for n, line in rows if any(f"`{w}`" in line for w in menu)), default=None)
+        for words in menu:
             if not any(f"`{words}`" in line for _, line in rows):
-                after = f"after line {menu_rows[-1]}" if menu_rows else "in the menu's table"
-                troubles.append(f"{name}:{menu_rows[-1] if menu_rows else 1}: the menu's table has "
-                                f"no row for `{words}`: add one {after}")
+                after = f"after line {last}" if last else "in the menu's table"
+                troubles.append(f"{name}:{last or 1}: the menu's table has no row for `{words}`: "
+                                f"add one {after}")
     return troubles
 
 
@@ -246,6 +251,7 @@ def check(_):
                      f"can search for it and {UPDATE} can carry a change to it"
                      for place, split in holders(words, printed, names) if split]
     troubles += undescribed(printed, {words_of(e.msgid) for e in now if "prompt" in e.comments})
+    troubles += missing_rows(printed)
     for entry in (e for e in before if e.obsolete):
         named = set()  # a line that holds the whole string is not told again for its name
         for old in forms(words_of(entry.msgid)):
