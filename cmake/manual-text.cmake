@@ -27,7 +27,8 @@ tell pila that there are no more answers, press Ctrl+Z and then Enter, at a
 prompt before typing anything. Some parts are for Linux only, and on Windows
 you can skip them: anything about Ctrl+D, and the part of EXIT STATUS
 about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
-type the $ at the start of a line: it is the prompt of a Linux shell.
+type the $ at the start of a line: it is the prompt of a Linux shell. In
+the Command Prompt, type bin\Debug\pila.exe where they say bin/Debug/pila.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
@@ -38,7 +39,8 @@ Ctrl+Z e poi Invio. Alcune parti valgono solo per Linux e su Windows puoi
 saltarle: ciò che si dice di Ctrl+D e, nella sezione STATO DI USCITA, la
 parte sui segnali (le righe con $?, PIPESTATUS e fg). Negli ESEMPI il $
 all'inizio delle righe non va scritto: è il segno con cui la shell di
-Linux indica che aspetta un comando.
+Linux indica che aspetta un comando. Nel Prompt dei comandi, dove la
+pagina scrive bin/Debug/pila, scrivi bin\Debug\pila.exe.
 ]])
 
 # Usage: manual_text PAGE NOTE OUTPUT: NOTE, then PAGE rendered by mandoc as UTF-8, written to
