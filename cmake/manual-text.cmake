@@ -28,7 +28,8 @@ prompt before typing anything. Some parts are for Linux only, and on Windows
 you can skip them: anything about Ctrl+D, and the part of EXIT STATUS
 about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
 type the $ at the start of a line: it is the prompt of a Linux shell. In
-the Command Prompt, type bin\Debug\pila.exe where they say bin/Debug/pila.
+a Command Prompt opened in the folder that holds pila.exe, type pila.exe
+where they say pila, build/pila or bin/Debug/pila.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
@@ -39,8 +40,9 @@ Ctrl+Z e poi Invio. Alcune parti valgono solo per Linux e su Windows puoi
 saltarle: ciò che si dice di Ctrl+D e, nella sezione STATO DI USCITA, la
 parte sui segnali (le righe con $?, PIPESTATUS e fg). Negli ESEMPI il $
 all'inizio delle righe non va scritto: è il segno con cui la shell di
-Linux indica che aspetta un comando. Nel Prompt dei comandi, dove la
-pagina scrive bin/Debug/pila, scrivi bin\Debug\pila.exe.
+Linux indica che aspetta un comando. Nel Prompt dei comandi aperto nella
+cartella di pila.exe, dove gli esempi scrivono pila, build/pila o
+bin/Debug/pila, scrivi pila.exe.
 ]])
 
 # Usage: manual_text PAGE NOTE OUTPUT: NOTE, then PAGE rendered by mandoc as UTF-8, written to
