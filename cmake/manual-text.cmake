@@ -29,7 +29,7 @@ you can skip them: anything about Ctrl+D, and the part of EXIT STATUS
 about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
 type the $ at the start of a line: it is the prompt of a Linux shell. In
 a Command Prompt opened in the folder that holds pila.exe, type pila.exe
-where they say pila, build/pila or bin/Debug/pila.
+where the examples say pila, build/pila or bin/Debug/pila.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
