@@ -22,26 +22,23 @@ endforeach()
 # A note at the head of each text, for the Windows reader: the pages describe pila on Linux too.
 set(note_en [[
 This is pila's manual page as a plain text file for Windows. On Windows the
-program is pila.exe, even where the page calls it pila (as in SYNOPSIS). To
-tell pila that there are no more answers, press Ctrl+Z and then Enter, at a
-prompt before typing anything. Some parts are for Linux only, and on Windows
-you can skip them: anything about Ctrl+D, and the part of EXIT STATUS
-about signals (the lines with $?, PIPESTATUS and fg). In EXAMPLES, do not
-type the $ at the start of a line: it is the prompt of a Linux shell. In
-a Command Prompt opened in the folder that holds pila.exe, type pila.exe
-where the examples say pila, build/pila or bin/Debug/pila.
+program is pila.exe, even where the page calls it pila (as in SYNOPSIS).
+Some parts are for Linux only, and on Windows you can skip them: anything
+about Ctrl+D, and the part of EXIT STATUS about signals (the lines with $?,
+PIPESTATUS and fg). In EXAMPLES, do not type the $ at the start of a line:
+it is the prompt of a Linux shell. In a Command Prompt opened in the folder
+that holds pila.exe, type pila.exe where the examples say pila, build/pila
+or bin/Debug/pila.
 ]])
 set(note_it [[
 Questa è la pagina di manuale di pila, in formato testo per Windows. Su
 Windows il programma si chiama pila.exe, anche dove la pagina scrive solo
-pila (per esempio in SINTASSI). Per dire a pila che le risposte sono
-finite, quando aspetta una risposta e non hai ancora scritto nulla, premi
-Ctrl+Z e poi Invio. Alcune parti valgono solo per Linux e su Windows puoi
-saltarle: ciò che si dice di Ctrl+D e, nella sezione STATO DI USCITA, la
-parte sui segnali (le righe con $?, PIPESTATUS e fg). Negli ESEMPI il $
-all'inizio delle righe non va scritto: è il segno con cui la shell di
-Linux indica che aspetta un comando. Nel Prompt dei comandi aperto nella
-cartella di pila.exe, dove gli esempi scrivono pila, build/pila o
+pila (per esempio in SINTASSI). Alcune parti valgono solo per Linux e su
+Windows puoi saltarle: ciò che si dice di Ctrl+D e, nella sezione STATO DI
+USCITA, la parte sui segnali (le righe con $?, PIPESTATUS e fg). Negli
+ESEMPI il $ all'inizio delle righe non va scritto: è il segno con cui la
+shell di Linux indica che aspetta un comando. Nel Prompt dei comandi aperto
+nella cartella di pila.exe, dove gli esempi scrivono pila, build/pila o
 bin/Debug/pila, scrivi pila.exe.
 ]])
 
